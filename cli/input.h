@@ -1,0 +1,12 @@
+// Reading a page image file for the programs: PNM directly, PCX by its sign, everything else
+// through the converter of its suffix.
+#pragma once
+
+#include "engine/pixel.h"
+
+namespace tavu {
+
+// Reads name ("-" is standard input) into p; throws fatal_error after the reader's message.
+void read_image(const char *name, pix *p, int verbose);
+
+}  // namespace tavu

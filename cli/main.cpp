@@ -1,0 +1,277 @@
+// tavu: recognises the text of page images and writes it to standard output.
+#include <getopt.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "cli/input.h"
+#include "engine/job.h"
+#include "engine/pgm2asc.h"
+#include "output/lines.h"
+
+namespace {
+
+constexpr int EXIT_UNREADABLE = 1;
+constexpr int EXIT_USAGE = 2;
+
+const char *const usage_text =
+    "Usage: tavu [OPTION]... [FILE]...\n"
+    "Recognise the printed text of each image FILE and write it to standard output.\n"
+    "With no FILE, or when FILE is -, read standard input.\n"
+    "\n"
+    "  -o, --output=FILE       write the text to FILE instead of standard output\n"
+    "  -f, --format=NAME       output encoding: latin1, tex, html, xml, ncr, utf8 (default)\n"
+    "                          or ascii, or its number 0 to 6\n"
+    "  -t, --threshold=N       grey threshold 1 to 255 (0: chosen automatically)\n"
+    "  -s, --space-width=N     width of a word space in pixels (0: from the pitch)\n"
+    "  -d, --dust-size=N       objects of at most N pixels are dust (-1: automatic)\n"
+    "  -m, --mode=BITS         mode bits, decimal or 0x hexadecimal; or the switches:\n"
+    "      --db                use the character database (0x02)\n"
+    "      --zoning            find text lines in zones, for several columns (0x04)\n"
+    "      --no-compare        do not compare unknown cells with known ones (0x08)\n"
+    "      --no-divide         do not divide touching characters (0x10)\n"
+    "      --no-context        no context correction (0x20)\n"
+    "      --cluster           cluster same-shaped characters (0x40)\n"
+    "      --teach             ask on the console for unknown characters (0x80)\n"
+    "      --db-only           recognise with the database only (0x100)\n"
+    "  -n, --digits-only       recognise digits only\n"
+    "  -c, --chars=SET         characters that may be recognised, e.g. a-z0-9\n"
+    "  -p, --db-path=DIR       directory of the character database (default ./db/)\n"
+    "  -l, --list-chars=SET    characters whose shapes -v 2 lists (default _: unknown)\n"
+    "  -v, --verbose=BITS      diagnostics on standard error, 1 to 63\n"
+    "      --progress=FILE     write progress lines to FILE (- for standard output)\n"
+    "  -h, --help              show this help and exit\n"
+    "  -V, --version           show the version and exit\n"
+    "\n"
+    "Exit status: 0 success, 1 an input could not be read, 2 usage error.\n";
+
+[[noreturn]] void usage_error(const std::string &message) {
+  std::fprintf(stderr, "tavu: %s\nTry 'tavu --help' for more information.\n", message.c_str());
+  std::exit(EXIT_USAGE);
+}
+
+// A whole number given in decimal or, with 0x, in hexadecimal, within [low, high].
+int number_option(const char *option, const char *value, long low, long high) {
+  errno = 0;
+  char *end = nullptr;
+  long v = std::strtol(value, &end, 0);
+  if (errno || end == value || *end || v < low || v > high)
+    usage_error(std::string("invalid value '") + value + "' for " + option);
+  return static_cast<int>(v);
+}
+
+int format_option(const char *value) {
+  static const char *const names[] = {"latin1", "tex", "html", "xml", "ncr", "utf8", "ascii"};
+  for (int i = 0; i < 7; i++)
+    if (std::strcmp(value, names[i]) == 0) return i;
+  return number_option("--format", value, 0, 6);
+}
+
+struct settings {
+  int cs = 0, space_width = 0, mode = 0, dust_size = -1, digits_only = 0, verbose = 0;
+  int output_format = tavu::FORMAT_UTF8;
+  const char *char_filter = nullptr, *list_chars = "_";
+  std::string db_path;
+  bool has_db_path = false;
+};
+
+enum long_only : int {
+  OPT_DB = 256,
+  OPT_ZONING,
+  OPT_NO_COMPARE,
+  OPT_NO_DIVIDE,
+  OPT_NO_CONTEXT,
+  OPT_CLUSTER,
+  OPT_TEACH,
+  OPT_DB_ONLY,
+  OPT_PROGRESS,
+};
+
+// The option getopt stopped at, as the user wrote it.
+std::string option_name(const char *arg) {
+  if (optopt) return std::string("-") + static_cast<char>(optopt);
+  std::string name = arg;
+  return name.substr(0, name.find('='));
+}
+
+bool same_file(const char *a, const char *b) {
+  struct stat sa, sb;
+  return stat(a, &sa) == 0 && stat(b, &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+// Recognises one page and writes its lines to out; false when the page could not be read.
+bool recognise(const char *name, const settings &s, std::FILE *out) {
+  tavu::job_t job;
+  tavu::JOB = &job;
+  tavu::job_init(&job);
+  job.src.name = name;
+  job.cfg.cs = s.cs;
+  job.cfg.space_width = s.space_width;
+  job.cfg.mode = s.mode;
+  job.cfg.dust_size = s.dust_size;
+  job.cfg.digits_only = s.digits_only;
+  job.cfg.verbose = s.verbose;
+  job.cfg.output_format = s.output_format;
+  job.cfg.char_filter = s.char_filter;
+  job.cfg.list_chars = s.list_chars;
+  job.cfg.db_path = s.has_db_path ? s.db_path.c_str() : nullptr;
+  bool ok = true;
+  try {
+    tavu::read_image(name, &job.src.image, s.verbose);
+    tavu::pgm2asc(&job);
+    for (int i = 0; const char *line = tavu::getTextLine(i); i++) {
+      std::fputs(line, out);
+      std::fputc('\n', out);
+    }
+  } catch (const tavu::fatal_error &) {
+    ok = false;  // the reader has written its message
+  } catch (const std::bad_alloc &) {
+    std::fprintf(stderr, "tavu: %s: out of memory\n", name);
+    ok = false;
+  }
+  tavu::free_textlines();
+  tavu::job_free(&job);
+  return ok;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  static const option options[] = {
+      {"output", required_argument, nullptr, 'o'},
+      {"format", required_argument, nullptr, 'f'},
+      {"threshold", required_argument, nullptr, 't'},
+      {"space-width", required_argument, nullptr, 's'},
+      {"dust-size", required_argument, nullptr, 'd'},
+      {"mode", required_argument, nullptr, 'm'},
+      {"db", no_argument, nullptr, OPT_DB},
+      {"zoning", no_argument, nullptr, OPT_ZONING},
+      {"no-compare", no_argument, nullptr, OPT_NO_COMPARE},
+      {"no-divide", no_argument, nullptr, OPT_NO_DIVIDE},
+      {"no-context", no_argument, nullptr, OPT_NO_CONTEXT},
+      {"cluster", no_argument, nullptr, OPT_CLUSTER},
+      {"teach", no_argument, nullptr, OPT_TEACH},
+      {"db-only", no_argument, nullptr, OPT_DB_ONLY},
+      {"digits-only", no_argument, nullptr, 'n'},
+      {"chars", required_argument, nullptr, 'c'},
+      {"db-path", required_argument, nullptr, 'p'},
+      {"list-chars", required_argument, nullptr, 'l'},
+      {"verbose", required_argument, nullptr, 'v'},
+      {"progress", required_argument, nullptr, OPT_PROGRESS},
+      {"help", no_argument, nullptr, 'h'},
+      {"version", no_argument, nullptr, 'V'},
+      {nullptr, 0, nullptr, 0},
+  };
+  settings s;
+  const char *output = nullptr, *progress_file = nullptr;
+  opterr = 0;
+  for (int c; (c = getopt_long(argc, argv, ":o:f:t:s:d:m:nc:p:l:v:hV", options, nullptr)) != -1;) {
+    switch (c) {
+      case 'o':
+        output = optarg;
+        break;
+      case 'f':
+        s.output_format = format_option(optarg);
+        break;
+      case 't':
+        s.cs = number_option("--threshold", optarg, 0, 255);
+        break;
+      case 's':
+        s.space_width = number_option("--space-width", optarg, 0, INT_MAX);
+        break;
+      case 'd':
+        s.dust_size = number_option("--dust-size", optarg, -1, INT_MAX);
+        break;
+      case 'm':
+        s.mode = number_option("--mode", optarg, 0, INT_MAX);
+        break;
+      case OPT_DB:
+        s.mode |= tavu::MODE_USE_DB;
+        break;
+      case OPT_ZONING:
+        s.mode |= tavu::MODE_ZONING;
+        break;
+      case OPT_NO_COMPARE:
+        s.mode |= tavu::MODE_NO_COMPARE;
+        break;
+      case OPT_NO_DIVIDE:
+        s.mode |= tavu::MODE_NO_DIVIDE;
+        break;
+      case OPT_NO_CONTEXT:
+        s.mode |= tavu::MODE_NO_CONTEXT;
+        break;
+      case OPT_CLUSTER:
+        s.mode |= tavu::MODE_CLUSTER;
+        break;
+      case OPT_TEACH:
+        s.mode |= tavu::MODE_TEACH;
+        break;
+      case OPT_DB_ONLY:
+        s.mode |= tavu::MODE_DB_ONLY;
+        break;
+      case 'n':
+        s.digits_only = 1;
+        break;
+      case 'c':
+        s.char_filter = optarg;
+        break;
+      case 'p':
+        s.db_path = optarg;
+        if (s.db_path.empty() || s.db_path.back() != '/') s.db_path += '/';
+        s.has_db_path = true;
+        break;
+      case 'l':
+        s.list_chars = optarg;
+        break;
+      case 'v':
+        s.verbose = number_option("--verbose", optarg, 0, INT_MAX);
+        break;
+      case OPT_PROGRESS:
+        progress_file = optarg;
+        break;
+      case 'h':
+        std::fputs(usage_text, stdout);
+        return 0;
+      case 'V':
+        std::printf("tavu 0.0.1\n");
+        return 0;
+      case ':':
+        usage_error("option '" + option_name(argv[optind - 1]) + "' requires a value");
+      default:
+        usage_error("unknown option '" + option_name(argv[optind - 1]) + "'");
+    }
+  }
+  std::vector<const char *> files(argv + optind, argv + argc);
+  if (files.empty()) files.push_back("-");
+
+  std::FILE *out = stdout;
+  if (output) {
+    for (const char *f : files)
+      if (same_file(output, f))
+        usage_error(std::string("output file '") + output + "' is also an input");
+    out = std::fopen(output, "wb");
+    if (!out) {
+      std::fprintf(stderr, "tavu: cannot open '%s' for writing: %s\n", output,
+                   std::strerror(errno));
+      return EXIT_UNREADABLE;
+    }
+  }
+  if (progress_file && tavu::ini_progress(progress_file) != 0) return EXIT_UNREADABLE;
+
+  int status = 0;
+  for (const char *f : files)
+    if (!recognise(f, s, out)) status = EXIT_UNREADABLE;
+
+  if (std::fflush(out) != 0 || std::ferror(out) || (out != stdout && std::fclose(out) != 0)) {
+    std::fprintf(stderr, "tavu: error writing the text: %s\n", std::strerror(errno));
+    return EXIT_UNREADABLE;
+  }
+  return status;
+}

@@ -1,0 +1,101 @@
+// The job record: everything about the page being recognised, and the configuration that
+// steers the stages. Exactly one job runs at a time; JOB points to it.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+#include "engine/list.h"
+#include "engine/pixel.h"
+
+namespace tavu {
+
+constexpr int MAXlines = 1024;
+
+// Bits of cfg.mode.
+constexpr int MODE_USE_DB = 0x02;
+constexpr int MODE_ZONING = 0x04;
+constexpr int MODE_NO_COMPARE = 0x08;
+constexpr int MODE_NO_DIVIDE = 0x10;
+constexpr int MODE_NO_CONTEXT = 0x20;
+constexpr int MODE_CLUSTER = 0x40;
+constexpr int MODE_TEACH = 0x80;
+constexpr int MODE_DB_ONLY = 0x100;
+
+// Bits of cfg.verbose.
+constexpr int VERBOSE_DETAIL = 0x01;  // threshold, line info, spaces, line assembly
+constexpr int VERBOSE_SHAPES = 0x02;
+constexpr int VERBOSE_PATTERNS = 0x04;
+constexpr int VERBOSE_RECOGNITION = 0x08;
+constexpr int VERBOSE_LINES = 0x10;
+constexpr int VERBOSE_DEBUG_IMAGES = 0x20;
+
+// Output encodings of cfg.output_format.
+constexpr int FORMAT_ISO8859_1 = 0;
+constexpr int FORMAT_TEX = 1;
+constexpr int FORMAT_HTML = 2;
+constexpr int FORMAT_XML = 3;
+constexpr int FORMAT_NCR = 4;
+constexpr int FORMAT_UTF8 = 5;
+constexpr int FORMAT_ASCII = 6;
+
+// The text line table. Entry 0 holds no line; bounds are stored as at page column 0.
+struct lines_t {
+  int num;
+  int dy;  // rows a text line descends over the full page width
+  int m1[MAXlines];
+  int m2[MAXlines];
+  int m3[MAXlines];
+  int m4[MAXlines];
+  int x0[MAXlines];
+  int x1[MAXlines];
+};
+
+struct job_t {
+  struct {
+    const char *name;
+    pix image;
+  } src;
+  struct {
+    pix ppo;
+    int filter;
+  } tmp;
+  struct {
+    list_t patterns;
+    list_t boxes;
+    list_t textlines;
+    lines_t lines;
+    int mX, mY;
+    int sumX, sumY;
+    int numC;
+  } res;
+  struct {
+    int cs;
+    int space_width;
+    int mode;
+    int dust_size;
+    int digits_only;
+    int verbose;
+    int output_format;
+    const char *list_chars;
+    const char *db_path;
+    const char *char_filter;
+  } cfg;
+};
+
+extern job_t *JOB;
+
+void job_init(job_t *job);
+void job_free(job_t *job);
+
+// Thrown by the image-file readers and writers after they have written their message: such an
+// error ends the program with status 1, or the translation with an error status inside a host.
+struct fatal_error : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+inline int current_pixel_filter() {
+  return JOB->tmp.filter;
+}
+
+}  // namespace tavu

@@ -1,0 +1,137 @@
+#include "engine/pgm2asc.h"
+
+#include <unistd.h>
+#include <cassert>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/components.h"
+#include "engine/otsu.h"
+#include "imageio/pcx.h"
+#include "output/lines.h"
+
+namespace tavu {
+
+namespace {
+
+// The threshold every stage after the binarisation uses: it lies in the gap between the dark
+// class (0..149) and the light class (176..255).
+constexpr int CS_AFTER_THRESHOLDING = 160;
+
+// The progress channel, closed at start, and the last pair written to it.
+std::FILE *fp = nullptr;
+int last_overall = 0, last_stage = 100;
+
+void close_progress() {
+  if (fp && fp != stdout && fp != stderr) std::fclose(fp);
+  fp = nullptr;
+}
+
+struct box_counts {
+  int boxes = 0, unknown = 0, pictures = 0, chars = 0;
+};
+
+box_counts count_boxes(job_t *job) {
+  box_counts n;
+  list_for_each<box>(&job->res.boxes, [&](box *b) {
+    n.boxes++;
+    if (b->c == CODE_UNKNOWN) n.unknown++;
+    if (b->c == CODE_PICTURE) n.pictures++;
+    if (b->c >= '!' && b->c <= 'z') n.chars++;
+  });
+  return n;
+}
+
+}  // namespace
+
+int ini_progress(const char *path) {
+  close_progress();
+  if (!path || !*path) return 0;
+  if (std::strcmp(path, "-") == 0) {
+    fp = stdout;
+    return 0;
+  }
+  fp = std::fopen(path, "w");
+  if (!fp) fp = std::fopen(path, "a");
+  if (!fp) {
+    std::fprintf(stderr, "could not open %s for progress output\n", path);
+    return -1;
+  }
+  return 0;
+}
+
+void progress(int overall, int stage) {
+  if (!fp) return;
+  if (overall < 0) overall = last_overall;
+  if (stage < 0) stage = last_stage;
+  if (overall == last_overall && stage == last_stage) return;
+  // On a terminal the line is overwritten in place.
+  std::fprintf(fp, fileno(fp) <= 2 ? " %3d %3d\r" : " %3d %3d\n", overall, stage);
+  std::fflush(fp);
+  last_overall = overall;
+  last_stage = stage;
+}
+
+int pgm2asc(job_t *job) {
+  assert(job);
+  pix *img = &job->src.image;
+  const int verbose = job->cfg.verbose;
+
+  if (verbose) std::fprintf(stderr, "# db_path= %s\n", job->cfg.db_path);
+  progress(0, 0);
+
+  if (job->cfg.cs == 0)
+    job->cfg.cs = otsu(img->p, img->y, img->x, 0, 0, img->x, img->y, verbose & OTSU_REPORT);
+  thresholding(img->p, img->y, img->x, 0, 0, img->x, img->y, job->cfg.cs);
+  job->cfg.cs = CS_AFTER_THRESHOLDING;
+  progress(5, 0);
+
+  if (verbose & VERBOSE_DEBUG_IMAGES) {
+    const int size = img->x * img->y;
+    job->tmp.ppo.p = static_cast<unsigned char *>(std::malloc(size > 0 ? size : 1));
+    assert(job->tmp.ppo.p);
+    copybox(img, 0, 0, img->x, img->y, &job->tmp.ppo, size);
+  }
+  progress(8, 0);
+
+  scan_boxes(img);
+  if (job->res.numC == 0) {
+    std::fprintf(stderr, "# no boxes found - stopped\n");
+    if (verbose & VERBOSE_DEBUG_IMAGES)
+      writebmp("out20.bmp", job->tmp.ppo.p, job->tmp.ppo.x, job->tmp.ppo.y, 1, verbose);
+    return 1;
+  }
+  progress(10, 0);
+  progress(12, 0);
+  progress(20, 0);
+
+  list_sort(&job->res.boxes, sort_box_func);
+  progress(30, 0);
+  progress(60, 0);
+
+  box_counts n = count_boxes(job);
+  if (verbose)
+    std::fprintf(stderr, "# debug: unknown= %d picts= %d boxes= %d\n", n.unknown, n.pictures,
+                 n.boxes);
+  progress(70, 0);
+  progress(80, 0);
+
+  store_boxtree_lines(job->cfg.mode);
+  progress(90, 0);
+
+  n = count_boxes(job);
+  if (verbose) {
+    std::fprintf(stderr, "# debug: (_)= %d picts= %d chars= %d", n.unknown, n.pictures, n.chars);
+    for (const char *c = "0123456789ABCDEFGHIJ"; *c; c++) {
+      int k = 0;
+      list_for_each<box>(&job->res.boxes, [&](box *b) { k += b->c == *c; });
+      if (k > 0) std::fprintf(stderr, " (%c)=%d", *c, k);
+    }
+    std::fprintf(stderr, "\n");
+  }
+  progress(100, 0);
+  return 0;
+}
+
+}  // namespace tavu

@@ -1,0 +1,106 @@
+// Pixel maps, boxes and pixel access.
+//
+// Every stage reads pixels through pixel(), which hides the three marking bits of a pixel byte,
+// answers white outside the image, and applies the pixel filter selected in the job.
+#pragma once
+
+#include <cstdint>
+
+namespace tavu {
+
+// Largest page the readers accept: every side fits the engine's int arithmetic with room for
+// products of two coordinates, and the grey buffer stays below 256 MiB.
+constexpr int MAX_IMAGE_SIDE = 32767;
+constexpr long long MAX_IMAGE_PIXELS = 1LL << 28;
+
+// A 16-bit character code of the Unicode basic plane.
+using code_t = std::uint16_t;
+
+constexpr code_t CODE_UNKNOWN = 0xE000;  // a cell not (yet) recognised
+constexpr code_t CODE_PICTURE = 0xE001;  // a picture, also the box standing for a barcode
+constexpr code_t CODE_SPACE = 32;
+constexpr code_t CODE_NEWLINE = 10;
+
+// The value pixel() answers outside the image: white without marks.
+constexpr int PIXEL_OUTSIDE = 248;
+// The three low bits of a pixel byte are marks left by the flood fills.
+constexpr int MARK_BITS = 7;
+
+// An 8-bit grey image, row after row; pixel (x, y) is byte y * x + x.
+struct pix {
+  unsigned char *p;
+  int x;    // width
+  int y;    // height
+  int bpp;  // bytes per pixel, always 1 in the engine
+};
+
+// Candidate slots of a box; only NumAlt - 1 of them are ever used.
+constexpr int NumAlt = 10;
+
+// One object of the page. Bounds are inclusive.
+struct box {
+  std::int32_t x0, x1, y0, y1;
+  std::int32_t x, y;  // reference pixel: a dark pixel of the object
+  std::int32_t dots;
+  code_t c;
+  code_t ac;
+  code_t modifier;
+  std::int32_t number;
+  std::int32_t line;
+  std::int32_t m1, m2, m3, m4;
+  pix *p;  // the image the box lies in, not owned
+  std::int32_t num_ac;
+  code_t tac[NumAlt];
+  std::int32_t wac[NumAlt];
+  char *obj;  // attached text, owned by the box
+};
+
+// Bits of tmp.filter.
+constexpr int FILTER_FAX = 0x01;
+constexpr int FILTER_TREE = 0x02;
+
+// Size of the decision tree of the tree filter.
+constexpr int TREE_ARRAY_SIZE = 1024;
+
+// The filter selector of the running job (defined in job.h, which needs pix complete).
+inline int current_pixel_filter();
+
+int pixel_filter_by_tree(const pix *p, int x, int y);
+int pixel_faxfilter(const pix *p, int x, int y);
+void rec_generate_tree(char *tree, const char *pattern, int i, int n);
+
+inline bool inside(const pix *p, int x, int y) {
+  return x >= 0 && y >= 0 && x < p->x && y < p->y;
+}
+
+inline int pixel(const pix *p, int x, int y) {
+  if (!inside(p, x, y)) return PIXEL_OUTSIDE;
+  int filter = current_pixel_filter();
+  if (filter & FILTER_TREE) return pixel_filter_by_tree(p, x, y);
+  if ((filter & FILTER_FAX) && x > 0 && y > 0 && x < p->x - 1 && y < p->y - 1)
+    return pixel_faxfilter(p, x, y);
+  return p->p[x + y * p->x] & ~MARK_BITS;
+}
+
+inline int marked(const pix *p, int x, int y) {
+  if (!inside(p, x, y)) return 0;
+  return p->p[x + y * p->x] & MARK_BITS;
+}
+
+inline void put(pix *p, int x, int y, int and_mask, int or_mask) {
+  if (!inside(p, x, y)) return;
+  unsigned char &b = p->p[x + y * p->x];
+  b = static_cast<unsigned char>((b & and_mask) | or_mask);
+}
+
+int copybox(const pix *src, int x0, int y0, int dx, int dy, pix *dst, int size);
+box *malloc_box(const box *templ);
+// Releases a box together with its attached text.
+void free_box(void *b);
+int sort_box_func(const void *a, const void *b);
+int box_gt(const box *a, const box *b);
+void swap_values(int *a, int *b);
+
+}  // namespace tavu
+
+#include "engine/job.h"

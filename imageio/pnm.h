@@ -1,0 +1,25 @@
+// PNM reading (directly, or through an external converter chosen by the file name's suffix)
+// and the PGM, PPM and PBM writers. Every error writes its message and throws fatal_error.
+#pragma once
+
+#include <cstdio>
+
+#include "engine/pixel.h"
+
+namespace tavu {
+
+// Reads the picture named name ("-" is standard input) into p; p->p is newly allocated with
+// malloc and owned by the caller.
+void readpgm(const char *name, pix *p, int verbose);
+// Reads a PNM stream that is already open.
+void readpgm_file(std::FILE *f, pix *p, int verbose);
+// The converter command for name, or null when name is read directly.
+const char *testsuffix(const char *name);
+// The next character of a PNM header or plain sample stream, comments removed.
+int read_char(std::FILE *f);
+
+void writepgm(const char *name, pix *p);
+void writeppm(const char *name, pix *p);
+void writepbm(const char *name, pix *p);
+
+}  // namespace tavu

@@ -1,0 +1,110 @@
+#include "engine/pixel.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/support/bitmap.h"
+
+namespace tavu {
+namespace {
+
+using testing::job_fixture;
+using testing::page;
+
+TEST(Pixel, OutsideIsWhiteAndUnmarked) {
+  job_fixture f;
+  page pg(3, 2, 0x97);
+  for (auto [x, y] : {std::pair{-1, 0}, {3, 0}, {0, 2}, {0, -1}}) {
+    EXPECT_EQ(pixel(&pg.p, x, y), PIXEL_OUTSIDE);
+    EXPECT_EQ(marked(&pg.p, x, y), 0);
+  }
+  EXPECT_EQ(pixel(&pg.p, 1, 1), 0x90);
+  EXPECT_EQ(marked(&pg.p, 1, 1), 7);
+}
+
+TEST(Pixel, PutMasksAndIgnoresOutside) {
+  job_fixture f;
+  page pg(2, 2, 0x90);
+  put(&pg.p, 0, 0, 255, 0x05);
+  put(&pg.p, 1, 0, 0, 200);
+  put(&pg.p, 5, 5, 0, 0);
+  EXPECT_EQ(pg.at(0, 0), 0x95);
+  EXPECT_EQ(pg.at(1, 0), 200);
+}
+
+TEST(Pixel, FaxFilterClosesDiagonalCorners) {
+  job_fixture f;
+  f.job.tmp.filter = FILTER_FAX;
+  page right({"....", ".-#.", ".#..", "...."});
+  right.at(1, 1) = 200;  // the light corner between two diagonal dark pixels
+  EXPECT_EQ(pixel(&right.p, 1, 1), 64);
+  page left({"....", ".#-.", "..#.", "...."});
+  left.at(2, 1) = 200;
+  EXPECT_EQ(pixel(&left.p, 2, 1), 64);
+  page closed({"....", ".-#.", ".##.", "...."});
+  closed.at(1, 1) = 200;
+  EXPECT_EQ(pixel(&closed.p, 1, 1), 200);  // the lower right is dark: no corner
+  // Border pixels are never filtered.
+  page border({"-#", "#."});
+  border.at(0, 0) = 200;
+  EXPECT_EQ(pixel(&border.p, 0, 0), 200);
+}
+
+TEST(Pixel, TreeFilterAppliesThePatterns) {
+  job_fixture f;
+  f.job.tmp.filter = FILTER_TREE;
+  page gap({".....", ".....", ".#.#.", ".....", "....."});
+  EXPECT_EQ(pixel(&gap.p, 2, 2), 0);  // a light pixel between two dark ones becomes dark
+  EXPECT_EQ(pixel(&gap.p, 1, 2), 0);  // an isolated dark pixel matches nothing
+  EXPECT_EQ(pixel(&gap.p, 0, 0), 248 & 0xF8);
+  page spur({".....", ".##..", "..#..", "..##.", "....."});
+  EXPECT_EQ(pixel(&spur.p, 2, 2), 160);  // pattern 3 turns the dark pixel light (cs)
+}
+
+TEST(Copybox, CopiesFilteredValuesAndRefusesTooSmallBuffers) {
+  job_fixture f;
+  page src(3, 3, 0x47);
+  unsigned char buf[4] = {};
+  pix dst{buf, 0, 0, 0};
+  EXPECT_EQ(copybox(&src.p, 2, 2, 2, 2, &dst, 4), 0);
+  EXPECT_EQ(dst.x, 2);
+  EXPECT_EQ(dst.bpp, 1);
+  EXPECT_EQ(buf[0], 0x40);  // marks are not copied
+  EXPECT_EQ(buf[1], PIXEL_OUTSIDE);
+
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(copybox(&src.p, 0, 0, 5, 1, &dst, 4), 1);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            " error-copybox x=    0     0  d=    5     1\n");
+  pix none{nullptr, 0, 0, 1};
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(copybox(&src.p, 0, 0, 1, 1, &none, 4), 1);
+  ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(dst.x, 2);
+}
+
+TEST(Boxes, MallocBoxCopiesTheTemplate) {
+  box t{};
+  t.x0 = 3;
+  t.c = 'a';
+  box *b = malloc_box(&t);
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(b->x0, 3);
+  EXPECT_EQ(b->c, 'a');
+  free_box(b);
+}
+
+TEST(Boxes, ReadingOrder) {
+  box a{}, b{};
+  a.line = b.line = 1;
+  a.x0 = 10, a.x1 = 15, b.x0 = 0, b.x1 = 5;
+  EXPECT_EQ(box_gt(&a, &b), 1);
+  EXPECT_EQ(box_gt(&b, &a), 0);
+  b.x0 = 12, b.x1 = 20;  // overlapping: the left edges decide
+  EXPECT_EQ(box_gt(&a, &b), 0);
+  b.line = 0;
+  EXPECT_EQ(box_gt(&a, &b), 1);
+  EXPECT_EQ(sort_box_func(&a, &b), 1);
+}
+
+}  // namespace
+}  // namespace tavu

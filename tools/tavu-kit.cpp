@@ -1,0 +1,144 @@
+// tavu-kit: a small host that drives the translator add-on the way the Translation Kit does:
+// it loads the module, looks its exports up by name, identifies a bitmap stream, translates it
+// into a memory stream and writes the text to standard output.
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "cli/input.h"
+#include "engine/job.h"
+#include "platform/streams.h"
+#include "platform/translation.h"
+
+namespace {
+
+using identify_fn = status_t (*)(BPositionIO *, const translation_format *, BMessage *,
+                                 translator_info *, uint32);
+using translate_fn = status_t (*)(BPositionIO *, const translator_info *, BMessage *, uint32,
+                                  BPositionIO *);
+
+[[noreturn]] void fail(const std::string &message) {
+  std::fprintf(stderr, "tavu-kit: %s\n", message.c_str());
+  std::exit(1);
+}
+
+[[noreturn]] void fail_status(const char *what, status_t s) {
+  std::fprintf(stderr, "tavu-kit: %s: %s (0x%08x)\n", what, status_name(s),
+               static_cast<unsigned>(s));
+  std::exit(1);
+}
+
+std::string default_addon() {
+  char self[4096];
+  ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+  if (n <= 0) return "TAVUTranslator.so";
+  self[n] = 0;
+  std::string dir(self);
+  return dir.substr(0, dir.rfind('/') + 1) + "TAVUTranslator.so";
+}
+
+void put_big_endian(BPositionIO &s, uint32 v) {
+  unsigned char b[4] = {static_cast<unsigned char>(v >> 24), static_cast<unsigned char>(v >> 16),
+                        static_cast<unsigned char>(v >> 8), static_cast<unsigned char>(v)};
+  s.Write(b, 4);
+}
+
+void put_float(BPositionIO &s, float f) {
+  uint32 v;
+  std::memcpy(&v, &f, sizeof v);
+  put_big_endian(s, v);
+}
+
+// A grey page as a bitmap stream of four bytes per pixel.
+void bitmap_stream(const tavu::pix &page, BMallocIO &s) {
+  const uint32 row_bytes = 4u * static_cast<uint32>(page.x);
+  put_big_endian(s, B_TRANSLATOR_BITMAP);
+  put_float(s, 0);
+  put_float(s, 0);
+  put_float(s, static_cast<float>(page.x - 1));
+  put_float(s, static_cast<float>(page.y - 1));
+  put_big_endian(s, row_bytes);
+  put_big_endian(s, B_RGB32);
+  put_big_endian(s, row_bytes * static_cast<uint32>(page.y));
+  std::string row(row_bytes, '\0');
+  for (int y = 0; y < page.y; y++) {
+    for (int x = 0; x < page.x; x++) {
+      const char g = static_cast<char>(page.p[static_cast<size_t>(y) * page.x + x]);
+      row[4 * x] = row[4 * x + 1] = row[4 * x + 2] = g;
+      row[4 * x + 3] = static_cast<char>(255);
+    }
+    s.Write(row.data(), row.size());
+  }
+}
+
+bool starts_with_bitmap_magic(const char *name) {
+  BFile f(name, O_RDONLY);
+  unsigned char magic[4];
+  return f.InitCheck() == B_OK && f.ReadAt(0, magic, 4) == 4 &&
+         (static_cast<uint32>(magic[0]) << 24 | magic[1] << 16 | magic[2] << 8 | magic[3]) ==
+             B_TRANSLATOR_BITMAP;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  std::string addon = default_addon();
+  const char *file = nullptr;
+  for (int i = 1; i < argc; i++) {
+    if (std::strcmp(argv[i], "--addon") == 0 && i + 1 < argc) {
+      addon = argv[++i];
+    } else if (std::strncmp(argv[i], "--addon=", 8) == 0) {
+      addon = argv[i] + 8;
+    } else if (argv[i][0] == '-' && argv[i][1]) {
+      fail(std::string("unknown option '") + argv[i] + "'\nUsage: tavu-kit [--addon PATH] FILE");
+    } else if (!file) {
+      file = argv[i];
+    } else {
+      fail("only one FILE is read\nUsage: tavu-kit [--addon PATH] FILE");
+    }
+  }
+  if (!file) fail("no FILE given\nUsage: tavu-kit [--addon PATH] FILE");
+
+  void *module = dlopen(addon.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!module) fail(std::string("cannot load the add-on: ") + dlerror());
+  for (const char *name : {"translatorName", "translatorInfo", "translatorVersion", "inputFormats",
+                           "outputFormats", "Identify", "Translate"})
+    if (!dlsym(module, name)) fail(std::string("the add-on does not export ") + name);
+  auto identify = reinterpret_cast<identify_fn>(dlsym(module, "Identify"));
+  auto translate = reinterpret_cast<translate_fn>(dlsym(module, "Translate"));
+
+  BMallocIO source;
+  if (std::strcmp(file, "-") != 0 && starts_with_bitmap_magic(file)) {
+    BFile f(file, O_RDONLY);
+    char buf[65536];
+    for (ssize_t n; (n = f.Read(buf, sizeof buf)) > 0;) source.Write(buf, static_cast<size_t>(n));
+  } else {
+    tavu::job_t reader;
+    tavu::JOB = &reader;
+    tavu::job_init(&reader);
+    try {
+      tavu::read_image(file, &reader.src.image, 0);
+    } catch (const tavu::fatal_error &) {
+      return 1;
+    }
+    bitmap_stream(reader.src.image, source);
+    tavu::job_free(&reader);
+  }
+
+  translator_info info{};
+  source.Seek(0, SEEK_SET);
+  if (status_t s = identify(&source, nullptr, nullptr, &info, 0); s != B_OK)
+    fail_status("Identify", s);
+  BMallocIO destination;
+  source.Seek(0, SEEK_SET);
+  if (status_t s = translate(&source, &info, nullptr, 0, &destination); s != B_OK)
+    fail_status("Translate", s);
+  std::fwrite(destination.Buffer(), 1, destination.BufferLength(), stdout);
+  if (std::fflush(stdout) != 0) fail("error writing the text");
+  return 0;
+}

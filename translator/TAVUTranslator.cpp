@@ -1,0 +1,199 @@
+#include "translator/TAVUTranslator.h"
+
+#include <assert.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <new>
+
+#include "engine/pgm2asc.h"
+#include "output/lines.h"
+
+using tavu::job_t;
+
+namespace {
+
+constexpr const char *TRANSLATOR = "TAVU";
+
+// Longest pixel row accepted: four bytes for each pixel of the widest page, generously padded.
+constexpr uint32 MAX_ROW_BYTES = 8u * tavu::MAX_IMAGE_SIDE;
+
+uint32 from_big_endian(const unsigned char *b) {
+  return static_cast<uint32>(b[0]) << 24 | static_cast<uint32>(b[1]) << 16 |
+         static_cast<uint32>(b[2]) << 8 | b[3];
+}
+
+float float_from_big_endian(const unsigned char *b) {
+  uint32 bits = from_big_endian(b);
+  float f;
+  std::memcpy(&f, &bits, sizeof f);
+  return f;
+}
+
+// The number of pixels between two inclusive bounds, or 0 when they make no usable side.
+int side_from_bounds(float low, float high) {
+  if (!std::isfinite(low) || !std::isfinite(high)) return 0;
+  float extent = std::ceil(high - low);
+  if (!std::isfinite(extent) || extent < 0 || extent >= tavu::MAX_IMAGE_SIDE) return 0;
+  return static_cast<int>(extent) + 1;
+}
+
+void init_translator_names() {
+  std::snprintf(translatorName, sizeof translatorName, "%s Image to Text Translator", TRANSLATOR);
+  std::snprintf(translatorInfo, sizeof translatorInfo, "%s image to text translator v%d.%d.%d, %s",
+                TRANSLATOR, translator_version_major(), translator_version_middle(),
+                translator_version_minor(), __DATE__);
+  std::snprintf(native_translator_file_name, sizeof native_translator_file_name, "%sTranslator",
+                TRANSLATOR);
+  std::snprintf(native_translator_window_title, sizeof native_translator_window_title,
+                "%s Settings", TRANSLATOR);
+}
+
+// The names are complete before any export can be used.
+const struct names_initialiser {
+  names_initialiser() { init_translator_names(); }
+} names_initialised;
+
+// One recognition at a time: the engine keeps process-wide state.
+std::mutex translation_lock;
+
+}  // namespace
+
+extern "C" {
+char translatorName[32];
+char translatorInfo[100];
+int32 translatorVersion = 1;
+translation_format inputFormats[2] = {
+    {B_TRANSLATOR_BITMAP, B_TRANSLATOR_BITMAP, 0.5f, 0.5f, "image/x-be-bitmap", "Be Bitmap image"},
+    {},
+};
+translation_format outputFormats[2] = {
+    {TAVU_TEXT_TYPE, B_TRANSLATOR_BITMAP, 0.5f, 0.5f, "text/plain", "TAVU Text File"},
+    {},
+};
+}
+
+char native_translator_file_name[32];
+char native_translator_window_title[32];
+
+int translator_version_major() {
+  return translatorVersion >> 8;
+}
+int translator_version_middle() {
+  return (translatorVersion >> 4) & 0xF;
+}
+int translator_version_minor() {
+  return translatorVersion & 0xF;
+}
+
+int read_picture(job_t *job, BPositionIO *stream) {
+  if (!job) __assert_fail("job", __FILE__, __LINE__, "int read_picture(job_t *, BPositionIO *)");
+  unsigned char header[BITMAP_HEADER_SIZE];
+  ssize_t n = stream->Read(header, sizeof header);
+  if (n < 0) return static_cast<int>(n);
+  if (n < static_cast<ssize_t>(sizeof header)) return B_ERROR;
+
+  const int width =
+      side_from_bounds(float_from_big_endian(header + 4), float_from_big_endian(header + 12));
+  const int height =
+      side_from_bounds(float_from_big_endian(header + 8), float_from_big_endian(header + 16));
+  const uint32 row_bytes = from_big_endian(header + 20);
+  // The colour space (bytes 24..27) is not used: every pixel is taken as four bytes.
+  if (width < 1 || height < 1 || static_cast<long long>(width) * height > tavu::MAX_IMAGE_PIXELS ||
+      row_bytes < 4u * static_cast<uint32>(width) || row_bytes > MAX_ROW_BYTES)
+    return B_ILLEGAL_DATA;
+
+  auto *p = static_cast<unsigned char *>(std::malloc(static_cast<size_t>(width) * height));
+  std::unique_ptr<unsigned char[]> row(new (std::nothrow) unsigned char[row_bytes]);
+  if (!p || !row) {
+    std::free(p);
+    return B_NO_MEMORY;
+  }
+  for (int r = 0; r < height; r++) {
+    ssize_t got = stream->Read(row.get(), row_bytes);
+    // Rows the stream does not deliver are white paper.
+    if (got < static_cast<ssize_t>(row_bytes))
+      std::memset(row.get() + (got > 0 ? got : 0), 255, row_bytes - (got > 0 ? got : 0));
+    unsigned char *out = p + static_cast<size_t>(r) * width;
+    for (int c = 0; c < width; c++) {
+      const unsigned char *b = row.get() + 4 * c;
+      out[c] = static_cast<unsigned char>((b[0] + b[1] + b[2]) / 3);
+    }
+  }
+  job->src.image = tavu::pix{p, width, height, 1};
+  return 0;
+}
+
+void print_output(job_t *job, BPositionIO *stream) {
+  if (!job) __assert_fail("job", __FILE__, __LINE__, "void print_output(job_t *, BPositionIO *)");
+  int32 total = 0;
+  for (int i = 0;; i++) {
+    const char *s = tavu::getTextLine(i);
+    if (!s) break;
+    const size_t len = std::strlen(s);
+    stream->Write(s, len);
+    stream->Write("\n", 1);
+    total += static_cast<int32>(len + 1);
+  }
+  stream->SetSize(static_cast<off_t>(total));
+  tavu::free_textlines();
+}
+
+extern "C" {
+
+status_t Identify(BPositionIO *source, const translation_format * /*in_format*/,
+                  BMessage * /*extension*/, translator_info *out_info, uint32 out_type) {
+  if (out_type != 0 && out_type != TAVU_TEXT_TYPE) return B_NO_TRANSLATOR;
+  if (!source || !out_info) return B_BAD_VALUE;
+  unsigned char header[BITMAP_HEADER_SIZE];
+  ssize_t n = source->Read(header, sizeof header);
+  if (n < 0) return static_cast<status_t>(n);
+  // Anything shorter than a bitmap header is not a bitmap stream.
+  if (n < static_cast<ssize_t>(sizeof header) || from_big_endian(header) != B_TRANSLATOR_BITMAP)
+    return B_NO_TRANSLATOR;
+  const translation_format &f = inputFormats[0];
+  out_info->type = f.type;
+  out_info->translator = 0;
+  out_info->group = f.group;
+  out_info->quality = f.quality;
+  out_info->capability = f.capability;
+  std::memcpy(out_info->name, f.name, sizeof out_info->name);
+  std::memcpy(out_info->MIME, f.MIME, sizeof out_info->MIME);
+  return B_OK;
+}
+
+status_t Translate(BPositionIO *source, const translator_info *in_info, BMessage * /*extension*/,
+                   uint32 out_type, BPositionIO *destination) {
+  if (out_type == 0) out_type = TAVU_TEXT_TYPE;
+  if (!in_info || in_info->type != B_TRANSLATOR_BITMAP || out_type != TAVU_TEXT_TYPE)
+    return B_NO_TRANSLATOR;
+  if (!source || !destination) return B_BAD_VALUE;
+  std::lock_guard<std::mutex> lock(translation_lock);
+  job_t job;
+  tavu::JOB = &job;
+  tavu::job_init(&job);
+  job.cfg.output_format = tavu::FORMAT_UTF8;
+  try {
+    int r = read_picture(&job, source);
+    if (r) {
+      tavu::job_free(&job);
+      return r;
+    }
+    tavu::pgm2asc(&job);
+    print_output(&job, destination);
+  } catch (...) {
+    // Nothing below may end the host: an exhausted memory or a failed stage ends the
+    // translation instead.
+    tavu::free_textlines();
+    tavu::job_free(&job);
+    return B_NO_MEMORY;
+  }
+  tavu::job_free(&job);
+  return B_OK;
+}
+
+}  // extern "C"
