@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "cli/input.h"
+#include "database/database.h"
 #include "engine/job.h"
 #include "engine/pgm2asc.h"
 #include "output/lines.h"
@@ -137,6 +138,7 @@ bool recognise(const char *name, const settings &s, std::FILE *out) {
     ok = false;
   }
   tavu::free_textlines();
+  tavu::free_patterns(&job);
   tavu::job_free(&job);
   return ok;
 }

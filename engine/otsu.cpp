@@ -76,16 +76,18 @@ int thresholding(unsigned char *image, int /*rows*/, int cols, int x0, int y0, i
                  threshold);
   }
   const int t = threshold;
+  // Every grey value maps to the same new value: a table saves two divisions per pixel.
+  unsigned char map[256];
+  for (int v = 0; v < 256; v++) {
+    int nv = v > t ? 255 - ((gmax - v) * 80 / (gmax - t + 1)) : (v - gmin) * 150 / (t - gmin + 1);
+    // Frame pixels beyond the interior's range would leave 0..255; they keep their class.
+    if (nv > 255) nv = 255;
+    if (nv < 0) nv = 0;
+    map[v] = static_cast<unsigned char>(nv);
+  }
   for (int y = y0; y < y0 + dy; y++) {
     unsigned char *row = image + static_cast<long>(y) * cols;
-    for (int x = x0; x < x0 + dx; x++) {
-      int v = row[x];
-      int nv = v > t ? 255 - ((gmax - v) * 80 / (gmax - t + 1)) : (v - gmin) * 150 / (t - gmin + 1);
-      // Frame pixels beyond the interior's range would leave 0..255; they keep their class.
-      if (nv > 255) nv = 255;
-      if (nv < 0) nv = 0;
-      row[x] = static_cast<unsigned char>(nv);
-    }
+    for (int x = x0; x < x0 + dx; x++) row[x] = map[row[x]];
   }
   return t;
 }

@@ -6,10 +6,25 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "barcode/detect.h"
+#include "database/database.h"
+#include "engine/averages.h"
 #include "engine/components.h"
+#include "engine/context.h"
+#include "engine/distance.h"
+#include "engine/divide.h"
+#include "engine/dust.h"
+#include "engine/glue.h"
+#include "engine/lines.h"
 #include "engine/otsu.h"
+#include "engine/pictures.h"
+#include "engine/pitch.h"
+#include "engine/rotation.h"
+#include "engine/serifs.h"
 #include "imageio/pcx.h"
+#include "output/debug.h"
 #include "output/lines.h"
+#include "recognition/classify.h"
 
 namespace tavu {
 
@@ -93,6 +108,7 @@ int pgm2asc(job_t *job) {
     assert(job->tmp.ppo.p);
     copybox(img, 0, 0, img->x, img->y, &job->tmp.ppo, size);
   }
+  if (job->cfg.mode & MODE_USE_DB) load_db();
   progress(8, 0);
 
   scan_boxes(img);
@@ -103,20 +119,52 @@ int pgm2asc(job_t *job) {
     return 1;
   }
   progress(10, 0);
+
+  remove_dust(job);
+  smooth_borders(job);
   progress(12, 0);
+
+  detect_barcode(job);
+  detect_pictures(job);
+  remove_pictures();
+  detect_rotation_angle(job);
+  detect_text_lines(img, job->cfg.mode);
   progress(20, 0);
 
+  add_line_info();
+  if (verbose & VERBOSE_DEBUG_IMAGES) write_img("out10.bmp", &job->tmp.ppo, img, 0);
+
+  divide_vert_glued_boxes();
+  remove_melted_serifs(img);
   list_sort(&job->res.boxes, sort_box_func);
+  glue_broken_chars(img);
+  remove_rest_of_dust();
+  measure_pitch();
+  if (job->cfg.mode & MODE_CLUSTER) find_same_chars(img);
   progress(30, 0);
+
+  char_recognition(img, job->cfg.mode);
   progress(60, 0);
 
   box_counts n = count_boxes(job);
   if (verbose)
     std::fprintf(stderr, "# debug: unknown= %d picts= %d boxes= %d\n", n.unknown, n.pictures,
                  n.boxes);
+  if (verbose & VERBOSE_DEBUG_IMAGES) write_img("out20.bmp", &job->tmp.ppo, img, IMG_MARK_UNKNOWN);
+  compare_unknown_with_known_chars(img, job->cfg.mode);
   progress(70, 0);
+
+  try_to_divide_boxes(img, job->cfg.mode);
   progress(80, 0);
 
+  if (verbose & (VERBOSE_SHAPES | VERBOSE_PATTERNS)) output_list(img, job->cfg.list_chars);
+
+  if (job->cfg.space_width == 0) {
+    job->cfg.space_width = mono ? pitch_m : pitch_p;
+    if (verbose) std::fprintf(stderr, "# set space width to %d\n", job->cfg.space_width);
+  }
+  list_insert_spaces(img, job->cfg.space_width);
+  if (!(job->cfg.mode & MODE_NO_CONTEXT)) context_correction(img);
   store_boxtree_lines(job->cfg.mode);
   progress(90, 0);
 
@@ -130,6 +178,7 @@ int pgm2asc(job_t *job) {
     }
     std::fprintf(stderr, "\n");
   }
+  if (verbose & VERBOSE_DEBUG_IMAGES) write_img("out30.bmp", &job->tmp.ppo, img, IMG_SOLID);
   progress(100, 0);
   return 0;
 }

@@ -131,9 +131,12 @@ void store_boxtree_lines(int mode) {
       if (xml) {
         line += space_element(b);
       } else {
+        // A space box squeezed between overlapping neighbours can be narrower than nothing.
         const int n = (b->x1 - b->x0) / (2 * mX) + 1;
-        line.append(static_cast<std::size_t>(n), ' ');
-        chars_in_line += n;
+        if (n > 0) {
+          line.append(static_cast<std::size_t>(n), ' ');
+          chars_in_line += n;
+        }
       }
       return;
     }

@@ -18,7 +18,12 @@ std::vector<box *> boxes(job_t &job) {
 
 TEST(Components, DiagonalNeighboursAreOneBoxButTwoObjects) {
   job_fixture f;
-  page pg({"......", "..#...", "...#..", "......"});
+  page pg({
+      "......",
+      "..#...",
+      "...#..",
+      "......",
+  });
   EXPECT_EQ(scan_boxes(&pg.p), 1);
   EXPECT_EQ(num_obj(0, 5, 0, 3, &pg.p, 160), 2);
   f.job.tmp.filter = FILTER_FAX;  // the copy's corner is closed, the fills step diagonally
@@ -27,7 +32,13 @@ TEST(Components, DiagonalNeighboursAreOneBoxButTwoObjects) {
 
 TEST(Components, ScanningFindsBoundsReferencePixelAndCounts) {
   job_fixture f;
-  page pg({"......#.", ".##...#.", "..#.###.", "........", "#......."});
+  page pg({
+      "......#.",
+      ".##...#.",
+      "..#.###.",
+      "........",
+      "#.......",
+  });
   ASSERT_EQ(scan_boxes(&pg.p), 3);
   auto v = boxes(f.job);
   ASSERT_EQ(v.size(), 3u);
@@ -74,7 +85,14 @@ TEST(Components, EmptyPageHasNoBoxes) {
 
 TEST(Components, RingHasOneHoleWithRelativeBounds) {
   job_fixture f;
-  page pg({"........", "..####..", "..#..#..", "..#..#..", "..####..", "........"});
+  page pg({
+      "........",
+      "..####..",
+      "..#..#..",
+      "..#..#..",
+      "..####..",
+      "........",
+  });
   holes_t h;
   const std::vector<unsigned char> before = pg.data;
   EXPECT_EQ(num_hole(1, 6, 0, 5, &pg.p, 160, &h), 1);
@@ -90,15 +108,35 @@ TEST(Components, RingHasOneHoleWithRelativeBounds) {
 
 TEST(Components, SinglePixelHolesCountOnlyInTinyWindows) {
   job_fixture f;
-  page small({"#####", "#####", "##.##", "#####", "#####"});
+  page small({
+      "#####",
+      "#####",
+      "##.##",
+      "#####",
+      "#####",
+  });
   EXPECT_EQ(num_hole(0, 4, 0, 4, &small.p, 160, nullptr), 1);
-  page big({"#######", "#######", "#######", "###.###", "#######", "#######", "#######"});
+  page big({
+      "#######",
+      "#######",
+      "#######",
+      "###.###",
+      "#######",
+      "#######",
+      "#######",
+  });
   EXPECT_EQ(num_hole(0, 6, 0, 6, &big.p, 160, nullptr), 0);
 }
 
 TEST(Components, HolesAreRankedBySizeLargestFirst) {
   job_fixture f;
-  page pg({"##########", "#.##..#...", "#.##..####", "#######..#", "##########"});
+  page pg({
+      "##########",
+      "#.##..#...",
+      "#.##..####",
+      "#######..#",
+      "##########",
+  });
   holes_t h;
   // Holes of 2, 4 and 2 pixels; the right one is open to the edge and no hole.
   EXPECT_EQ(num_hole(0, 9, 0, 4, &pg.p, 160, &h), 3);

@@ -34,17 +34,35 @@ TEST(Pixel, PutMasksAndIgnoresOutside) {
 TEST(Pixel, FaxFilterClosesDiagonalCorners) {
   job_fixture f;
   f.job.tmp.filter = FILTER_FAX;
-  page right({"....", ".-#.", ".#..", "...."});
+  page right({
+      "....",
+      ".-#.",
+      ".#..",
+      "....",
+  });
   right.at(1, 1) = 200;  // the light corner between two diagonal dark pixels
   EXPECT_EQ(pixel(&right.p, 1, 1), 64);
-  page left({"....", ".#-.", "..#.", "...."});
+  page left({
+      "....",
+      ".#-.",
+      "..#.",
+      "....",
+  });
   left.at(2, 1) = 200;
   EXPECT_EQ(pixel(&left.p, 2, 1), 64);
-  page closed({"....", ".-#.", ".##.", "...."});
+  page closed({
+      "....",
+      ".-#.",
+      ".##.",
+      "....",
+  });
   closed.at(1, 1) = 200;
   EXPECT_EQ(pixel(&closed.p, 1, 1), 200);  // the lower right is dark: no corner
   // Border pixels are never filtered.
-  page border({"-#", "#."});
+  page border({
+      "-#",
+      "#.",
+  });
   border.at(0, 0) = 200;
   EXPECT_EQ(pixel(&border.p, 0, 0), 200);
 }
@@ -52,11 +70,23 @@ TEST(Pixel, FaxFilterClosesDiagonalCorners) {
 TEST(Pixel, TreeFilterAppliesThePatterns) {
   job_fixture f;
   f.job.tmp.filter = FILTER_TREE;
-  page gap({".....", ".....", ".#.#.", ".....", "....."});
+  page gap({
+      ".....",
+      ".....",
+      ".#.#.",
+      ".....",
+      ".....",
+  });
   EXPECT_EQ(pixel(&gap.p, 2, 2), 0);  // a light pixel between two dark ones becomes dark
   EXPECT_EQ(pixel(&gap.p, 1, 2), 0);  // an isolated dark pixel matches nothing
   EXPECT_EQ(pixel(&gap.p, 0, 0), 248 & 0xF8);
-  page spur({".....", ".##..", "..#..", "..##.", "....."});
+  page spur({
+      ".....",
+      ".##..",
+      "..#..",
+      "..##.",
+      ".....",
+  });
   EXPECT_EQ(pixel(&spur.p, 2, 2), 160);  // pattern 3 turns the dark pixel light (cs)
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/pgm2asc.h"
 #include "output/lines.h"
 #include "tests/support/bitmap.h"
 
@@ -199,12 +200,26 @@ TEST(Translator, BlankPageGivesAnEmptyText) {
   EXPECT_EQ(s.destination.BufferLength(), 0u);
 }
 
-TEST(Translator, FiveBlobsGiveFiveUnknownMarks) {
-  streams s(page_stream(
-      60, 20, [](int x, int y) { return y >= 6 && y < 14 && x % 12 >= 3 && x % 12 < 9; }));
+TEST(Translator, TheTextIsWhatTheEngineReadsFromTheGreyPage) {
+  auto ink = [](int x, int y) { return y >= 6 && y < 14 && x % 12 >= 3 && x % 12 < 9; };
+  streams s(page_stream(60, 20, ink));
   translator_info info = bits_info();
-  EXPECT_EQ(Translate(&s.source, &info, nullptr, 0, &s.destination), B_OK);
-  EXPECT_EQ(s.text(), "_____\n");
+  ASSERT_EQ(Translate(&s.source, &info, nullptr, 0, &s.destination), B_OK);
+
+  // The same page given to the engine directly, with the translator's settings.
+  tavu::testing::job_fixture f;
+  std::vector<unsigned char> grey(60 * 20);
+  for (int y = 0; y < 20; y++)
+    for (int x = 0; x < 60; x++) grey[y * 60 + x] = ink(x, y) ? 0 : 255;
+  f.job.src.image = tavu::pix{grey.data(), 60, 20, 1};
+  f.job.cfg.cs = 0;
+  f.job.cfg.output_format = tavu::FORMAT_UTF8;
+  tavu::pgm2asc(&f.job);
+  std::string expected;
+  for (int i = 0; const char *line = tavu::getTextLine(i); i++)
+    expected += std::string(line) + "\n";
+  EXPECT_EQ(s.text(), expected);
+  EXPECT_FALSE(expected.empty());
 }
 
 TEST(Translator, AddOnExportsTheKitNamesOnly) {

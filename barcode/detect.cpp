@@ -1,0 +1,181 @@
+#include "barcode/detect.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "barcode/symbologies.h"
+#include "recognition/primitives.h"
+
+namespace tavu {
+
+namespace {
+
+// Bars are taller than this (as y1 - y0), so that text never seeds a group.
+constexpr int MIN_BAR_HEIGHT = 19;
+// A bar is more than this many times taller than the seed bar is wide.
+constexpr int BAR_SLENDERNESS = 8;
+// Groups of more bars than this are barcodes.
+constexpr int MIN_GROUP = 5;
+// The farthest a bar may lie from the group, in widths of the seed box plus one.
+constexpr int REACH_WIDTHS = 12;
+// The leftward black run the bar measuring starts from is capped at this.
+constexpr int MAX_START_SHIFT = 8;
+
+constexpr char UNKNOWN_ELEMENT[] = "<barcode type=unknown />";
+constexpr std::size_t UNKNOWN_ELEMENT_SIZE = 128;
+
+bool takes_part(const box *b) {
+  return b->c == CODE_UNKNOWN || b->c == CODE_PICTURE;
+}
+
+bool inside_page(const box *b, const pix *page) {
+  return b->y0 >= 0 && b->y1 <= page->y && b->x0 >= 0 && b->x1 <= page->x;
+}
+
+// The box lies in the band from y0 to y1. Its top is held more tightly than its bottom, where
+// the guard bars of EAN/UPC reach further down.
+bool aligned(const box *k, int y0, int y1) {
+  const int h = k->y1 - k->y0 + 1;
+  return std::abs(k->y0 - y0) < h / 16 + 4 && std::abs(k->y1 - y1) < h / 4;
+}
+
+struct group {
+  int left, right;  // outer edges of the leftmost and rightmost bars
+  int top, bottom;  // the band all bars share
+  int ly0, ly1;     // vertical extent of the leftmost bar
+  int ry0, ry1;     // and of the rightmost bar
+  int reach;
+  int count;
+};
+
+// Adds k to the group when it lies in line with it, near it and beyond its current ends.
+bool join(group &g, const box *k) {
+  const int height = k->y1 - k->y0 + 1;
+  if (!aligned(k, g.top, g.bottom) && !(aligned(k, g.ly0, g.ly1) && k->x0 <= g.left) &&
+      !(aligned(k, g.ry0, g.ry1) && k->x0 >= g.right))
+    return false;
+  if (!(k->x0 > g.left - g.reach && k->x1 < g.right + g.reach && k->x0 > g.left - height / 2 &&
+        k->x1 < g.right + height / 2 && (k->x1 > g.right || k->x0 < g.left)))
+    return false;
+  if (k->x0 < g.left) g.left = k->x0, g.ly0 = k->y0, g.ly1 = k->y1;
+  if (k->x1 > g.right) g.right = k->x1, g.ry0 = k->y0, g.ry1 = k->y1;
+  if (3 * (g.bottom - g.top) < 4 * (k->y1 - k->y0)) {
+    g.top = std::max(g.top, k->y0);
+    g.bottom = std::min(g.bottom, k->y1);
+  }
+  g.count++;
+  return true;
+}
+
+char *unknown_element() {
+  char *s = static_cast<char *>(std::malloc(UNKNOWN_ELEMENT_SIZE));
+  if (s) std::strcpy(s, UNKNOWN_ELEMENT);
+  return s;
+}
+
+}  // namespace
+
+char *decode_barcode(box *b) {
+  const pix *p = b->p;
+  const int cs = JOB->cfg.cs;
+  const int ym = (b->y0 + b->y1) / 2, w = b->x1 - b->x0 + 1;
+  const int n = num_cross(b->x0, b->x1, ym, ym, p, cs);
+  if (JOB->cfg.verbose) std::fprintf(stderr, "# detect bars=%3d w=%4d", n, w);
+  if (n < 1) return nullptr;
+  std::unique_ptr<int[]> widths(new (std::nothrow) int[2 * n]);
+  if (!widths) return nullptr;
+
+  // From the left edge of the black run under x0 (pixels beyond the page edge are white)
+  // over white to the first bar.
+  int x = b->x0 - loop(p, b->x0, ym, MAX_START_SHIFT, cs, COLOR_BLACK, LEFT);
+  if (x < 0) x = 0;
+  x += loop(p, x, ym, w, cs, COLOR_WHITE, RIGHT);
+  int rest = w;
+  for (int i = 0; i < 2 * n; i++) {
+    widths[i] = loop(p, x, ym, rest, cs, i % 2 == 0 ? COLOR_BLACK : COLOR_WHITE, RIGHT);
+    x += widths[i];
+    rest -= widths[i];
+  }
+  widths[2 * n - 1] = 0;
+
+  const int *v = widths.get();
+  char *element = nullptr;
+  if ((n - 1) % 3 == 0 && n >= 10 && (n - 1) * 11 / 3 + 2 <= w) element = decode_code128(v, n);
+  if (!element && n % 2 == 0 && n >= 8 && (n - 6) * 7 / 2 + 11 <= w && (n - 6) % 4 == 0)
+    element = decode_UPC(v, n);
+  if (!element && (n == 7 || n == 16)) element = decode_UPC_addon(v, n);
+  if (!element && n % 5 == 0 && n >= 15) element = decode_39(v, n);
+  return element;
+}
+
+int detect_barcode(job_t *job) {
+  const pix *page = &job->src.image;
+  const int cs = job->cfg.cs, verbose = job->cfg.verbose;
+  list_t *boxes = &job->res.boxes;
+  if (verbose) std::fprintf(stderr, "# detect barcode ");
+  int bars = 0, deleted = 0;
+
+  list_for_each<box>(boxes, [&](box *b) {
+    if (!takes_part(b) || !inside_page(b, page)) return;
+    const int h = b->y1 - b->y0;
+    if (h <= MIN_BAR_HEIGHT) return;
+    // The width of the bar on its middle row, without the white on either side.
+    const int ym = (b->y0 + b->y1) / 2, span = b->x1 - b->x0;
+    const int s = span + 1 - loop(page, b->x1, ym, span, cs, COLOR_WHITE, LEFT) -
+                  loop(page, b->x0, ym, span, cs, COLOR_WHITE, RIGHT);
+    if (BAR_SLENDERNESS * s >= h) return;
+
+    group g{
+        b->x0, b->x1, b->y0, b->y1, b->y0, b->y1, b->y0, b->y1, REACH_WIDTHS * (b->x1 - b->x0 + 2),
+        1};
+    for (bool added = true; added;) {
+      added = false;
+      list_for_each<box>(boxes, [&](box *k) {
+        if (k == b || !takes_part(k) || !inside_page(k, page)) return;
+        const int hk = k->y1 - k->y0;
+        if (hk <= MIN_BAR_HEIGHT || hk <= BAR_SLENDERNESS * s) return;
+        if (join(g, k)) added = true;
+      });
+    }
+    bars = g.count;
+    if (g.count <= MIN_GROUP) return;
+
+    b->c = CODE_PICTURE;
+    b->x0 = g.left, b->x1 = g.right, b->y0 = g.top, b->y1 = g.bottom;
+    if (verbose) {
+      const int middle = (g.top + g.bottom) / 2;
+      if (num_cross(g.left, g.right, middle, middle, page, cs) != g.count)
+        std::fprintf(stderr, "\n# barcode trouble: number of bars was %3d", g.count);
+      std::fprintf(stderr, "\n# barcode at %d %d size %d %d", g.left, g.top, g.right - g.left + 1,
+                   g.bottom - g.top + 1);
+    }
+    std::free(b->obj);
+    b->obj = decode_barcode(b);
+    if (!b->obj) b->obj = unknown_element();
+
+    list_for_each<box>(boxes, [&](box *d) {
+      if (d == b || !takes_part(d) || !aligned(d, g.top, g.bottom) || d->x1 > g.right ||
+          d->x0 < g.left)
+        return;
+      list_del(boxes, d);
+      free_box(d);
+      deleted++;
+    });
+  });
+
+  job->res.numC = job->res.sumX = job->res.sumY = 0;
+  list_for_each<box>(boxes, [&](box *b) {
+    if (b->c == CODE_PICTURE) return;
+    job->res.numC++;
+    job->res.sumX += b->x1 - b->x0 + 1;
+    job->res.sumY += b->y1 - b->y0 + 1;
+  });
+  if (verbose) std::fprintf(stderr, ", %d bars, boxes-%d=%d\n", bars, deleted, boxes->n);
+  return 0;
+}
+
+}  // namespace tavu

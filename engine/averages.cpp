@@ -1,0 +1,78 @@
+#include "engine/averages.h"
+
+#include <cstdio>
+
+namespace tavu {
+
+namespace {
+
+// Similar boxes an oversized box needs in its row (itself included) to stay text.
+constexpr int MIN_ROW_OF_SIMILAR = 5;
+
+// The boxes that are not pictures and stand on the same level as b with a similar height.
+int count_similar_on_level(const box *b) {
+  const int h = b->y1 - b->y0;
+  const int l = (h + 1) / 2;
+  int n = 0;
+  list_for_each<box>(&JOB->res.boxes, [&](box *o) {
+    if (o->c == CODE_PICTURE) return;
+    const int ho = o->y1 - o->y0;
+    if (ho > 2 * h || h > 2 * ho) return;
+    if (o->y0 < b->y0 - l || o->y0 > b->y0 + l) return;
+    if (o->y1 < b->y1 - l || o->y1 > b->y1 + l) return;
+    n++;
+  });
+  return n;
+}
+
+}  // namespace
+
+int detect_pictures(job_t * /*job*/) {
+  auto &res = JOB->res;
+  if (res.numC == 0) return -1;
+  res.mY = res.sumY / res.numC;
+  res.mX = res.sumX / res.numC;
+  if (JOB->cfg.verbose)
+    std::fprintf(stderr, "# detect pictures, frames, noAlphas, mXmY= %d %d ... ", res.mX, res.mY);
+  int marked = 0;
+  list_for_each<box>(&res.boxes, [&](box *b) {
+    if (b->c == CODE_PICTURE) return;
+    const bool oversized = 4 * res.mX < b->x1 - b->x0 + 1 || 4 * res.mY < b->y1 - b->y0 + 1;
+    if (oversized && count_similar_on_level(b) < MIN_ROW_OF_SIMILAR) {
+      b->c = CODE_PICTURE;
+      marked++;
+    }
+  });
+  if (JOB->cfg.verbose) std::fprintf(stderr, " %d - boxes %d\n", marked, res.numC - marked);
+  calc_average();
+  return 0;
+}
+
+int calc_average() {
+  auto &res = JOB->res;
+  const int mX = res.mX, mY = res.mY;
+  res.numC = res.sumX = res.sumY = 0;
+  int visited = 0;
+  list_for_each<box>(&res.boxes, [&](box *b) {
+    if (b->c == CODE_PICTURE) return;
+    visited++;
+    const int w = b->x1 - b->x0 + 1, h = b->y1 - b->y0 + 1;
+    const bool speck = w <= 3 && h <= 5;
+    const bool character_sized =
+        mX * mY <= 0 || ((4 * mX >= w || 4 * mY >= h) && 4 * h >= mY && h >= 3);
+    if (speck || !character_sized) return;
+    res.sumX += w;
+    res.sumY += h;
+    res.numC++;
+  });
+  if (res.numC) {
+    res.mY = res.sumY / res.numC;
+    res.mX = res.sumX / res.numC;
+  }
+  if (JOB->cfg.verbose)
+    std::fprintf(stderr, "# averages: mXmY= %d %d nC= %d n= %d\n", res.mX, res.mY, res.numC,
+                 visited);
+  return 0;
+}
+
+}  // namespace tavu

@@ -1,0 +1,130 @@
+#include "engine/context.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "engine/job.h"
+#include "recognition/candidates.h"
+
+namespace tavu {
+
+int wisupper(int code) {
+  return code >= 'A' && code <= 'Z';
+}
+int wislower(int code) {
+  return code >= 'a' && code <= 'z';
+}
+int wisalpha(int code) {
+  return wisupper(code) || wislower(code);
+}
+int wisdigit(int code) {
+  return code >= '0' && code <= '9';
+}
+int wisspace(int code) {
+  return code == ' ' || (code >= 9 && code <= 13);
+}
+
+namespace {
+
+bool in(const char *set, int code) {
+  return code > 0 && code < 128 && std::strchr(set, code);
+}
+
+// The reading of an I-like glyph (I, l, 1, |) that fits its neighbours, or 0.
+int i_like(const box *b, const box *p, const box *n, const box *before_p) {
+  const int pc = p->c, nc = n->c;
+  // A word at the start of a line or of a sentence.
+  if (wisalpha(nc) && nc != 'i' &&
+      (pc == CODE_NEWLINE || (pc == CODE_SPACE && before_p && before_p->c == '.')))
+    return 'I';
+  if (b->c != '1' && in("bcdfghjklmnpqrstvwxz", nc) && (pc == '"' || pc == ' ' || pc == '\n'))
+    return 'I';
+  if (in("aeiouy", nc)) return 'l';
+  if (wisupper(nc) && !in("O0I123456789", nc) && !in("O0I123456789", pc)) return 'I';
+  if (wislower(pc)) return 'l';
+  if (wisdigit(pc) || wisdigit(nc) || (nc == 'O' && !wisalpha(pc))) return '1';
+  return 0;
+}
+
+// The reading of an O-like glyph (O, 0) that fits its neighbours, or 0.
+int o_like(const box *p, const box *n) {
+  if (wisalpha(n->c) && (wisspace(p->c) || wisalpha(p->c))) return 'O';
+  if (wisdigit(p->c) || wisdigit(n->c)) return '0';
+  return 0;
+}
+
+bool certain(const box *b) {
+  return b->wac[0] == 100 && b->wac[1] < 100;
+}
+
+}  // namespace
+
+int context_correction(pix *p) {
+  job_t *job = JOB;
+  list_t *boxes = &job->res.boxes;
+  if (job->cfg.verbose) std::fprintf(stderr, "# step 4: context correction Il1 0O");
+  list_for_each<box>(boxes, [&](box *b) {
+    box *prev = static_cast<box *>(list_prev(boxes, b));
+    box *next = static_cast<box *>(list_next(boxes, b));
+    if (b->c >= 256 || (prev && prev->c >= 256) || (next && next->c >= 256) || b->num_ac < 2 ||
+        certain(b))
+      return;
+    if (prev && next) {
+      int r = 0;
+      if (in("Il1|", b->c))
+        r = i_like(b, prev, next, static_cast<box *>(list_prev(boxes, prev)));
+      else if (in("O0", b->c))
+        r = o_like(prev, next);
+      if (r && testac(b, r) > 0) b->c = static_cast<code_t>(r);
+    }
+    // Two words run together: a capital after a lower-case letter with a wide gap before it.
+    if (wisupper(b->c) && next) {
+      if (!prev) return;
+      if (wislower(prev->c) && wislower(next->c) &&
+          2 * (b->x0 - prev->x1) > 3 * (next->x0 - b->x1)) {
+        box *s = malloc_box(nullptr);
+        if (s) {
+          s->x0 = prev->x1 + 2;
+          s->x1 = b->x0 - 2;
+          s->y0 = b->y0;
+          s->y1 = b->y1;
+          s->x = b->x0 - 1;
+          s->y = b->y0;
+          s->dots = 0;
+          s->c = CODE_SPACE;
+          s->ac = CODE_UNKNOWN;
+          s->modifier = 0;
+          s->number = -1;
+          s->line = prev->line;
+          s->m1 = s->m2 = s->m3 = s->m4 = 0;
+          s->p = p;
+          s->num_ac = 0;
+          s->obj = nullptr;
+          if (list_ins(boxes, b, s)) {
+            std::fprintf(stderr, "ERROR list_ins\n");
+            free_box(s);
+          }
+        }
+      }
+    }
+    if (!prev) return;
+    // A narrow space in front of punctuation.
+    if (next && prev->c == CODE_SPACE && (next->c == CODE_SPACE || next->c == CODE_NEWLINE) &&
+        in(".,;:!?)", b->c) && prev->x1 - prev->x0 < 2 * job->res.mX) {
+      list_del(boxes, prev);
+      free_box(prev);
+      return;
+    }
+    // Two single quotes close together are one double quote.
+    auto single_quote = [](int c) { return c == 0x60 || c == 0x27; };
+    if (single_quote(prev->c) && single_quote(b->c) && b->x0 - prev->x1 < job->res.mX) {
+      b->c = '"';
+      list_del(boxes, prev);
+      free_box(prev);
+    }
+  });
+  if (job->cfg.verbose) std::fprintf(stderr, "\n");
+  return 0;
+}
+
+}  // namespace tavu

@@ -1,0 +1,283 @@
+#include "engine/divide.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "engine/job.h"
+#include "output/debug.h"
+#include "output/decode.h"
+#include "recognition/candidates.h"
+#include "recognition/classify.h"
+#include "recognition/primitives.h"
+
+namespace tavu {
+
+namespace {
+
+// Piece results that never make a division: a cut through a glyph easily leaves a dot or a
+// bar.
+constexpr code_t EXCLUDED[] = {CODE_UNKNOWN, '_', '.', ',', '\'', '!', ';',
+                               '?',          ':', '-', '=', '(',  ')'};
+
+// A piece counts when its weight, lowered by the confidence factor, reaches this.
+constexpr int ACCEPTED_WEIGHT = 95;
+
+bool excluded(code_t c) {
+  return std::find(std::begin(EXCLUDED), std::end(EXCLUDED), c) != std::end(EXCLUDED);
+}
+
+box *new_piece(job_t *job, const box *from) {
+  box *b = malloc_box(from);
+  if (!b) return nullptr;
+  b->obj = nullptr;
+  b->number = job->res.numC++;
+  return b;
+}
+
+void insert_before(job_t *job, box *b, box *piece) {
+  if (list_ins(&job->res.boxes, b, piece)) {
+    std::fprintf(stderr, "ERROR list_ins\n");
+    free_box(piece);
+  }
+}
+
+// A working copy of b cut to the columns x0..x1, its reference pixel on its top row.
+box working_copy(const box *b, int x0, int x1) {
+  box w = *b;
+  w.obj = nullptr;
+  w.x0 = x0;
+  w.x1 = x1;
+  w.x = x0;
+  w.y = b->y0;
+  return w;
+}
+
+struct slot {
+  int score = 0, offset = 0;
+};
+
+// Searches the three best vertical cuts through b.
+void best_cuts(const box *b, int cs, int X[3], int S[3]) {
+  const pix *p = b->p;
+  const int x0 = b->x0, x1 = b->x1, y0 = b->y0, y1 = b->y1;
+  const int w = x1 - x0, h = y1 - y0, mid = (y0 + y1) / 2, xm = (x0 + x1) / 2;
+  auto D = [&](int x, int y) { return loop(p, x, y, h + 1, cs, COLOR_WHITE, DOWN); };
+  auto U = [&](int x, int y) { return loop(p, x, y, h + 1, cs, COLOR_WHITE, UP); };
+  auto light = [&](int x, int y) { return pixel(p, x, y) >= cs; };
+  slot slots[3];
+  const int t = w / 32 + 2;
+  for (int i = 0; i < w / 2 - 2; i++) {
+    for (int sign : {-1, 1}) {
+      if (i == 0 && sign > 0) break;
+      const int offset = sign * i, xc = xm + offset;
+      int dark = 0;
+      for (int y = y0; y <= y1; y++) dark += !light(xc, y);
+      if (4 * dark > 3 * (h + 1)) continue;
+      if (offset <= 0 && num_cross(x0, xc - 1, mid, mid, p, cs) == 0) continue;
+      if (offset > 0 && num_cross(xc + 1, x1, mid, mid, p, cs) == 0) continue;
+      // A cut may step by one column between top and bottom.
+      int s = D(xc, y0) + U(xc, y1);
+      const int b2 = U(xc, y1) > h / 2 && U(xc + 1, y1) < h / 2 ? D(xc + 1, y0) + U(xc, y1)
+                                                                : D(xc, y0) + U(xc - 1, y1);
+      s = std::max(s, b2);
+      if (2 * U(xc - 2, y1) > h) s = std::max(s, D(xc, y0) + U(xc - 1, y1 - h / 2) + h / 2);
+      s *= 8;
+      bool previous_light = false;
+      for (int y = y0; y <= y1; y++) {
+        const bool l = light(xc, y);
+        if (l) {
+          s += 4;
+        } else {
+          s += 2 * (light(xc - 1, y) + light(xc + 1, y)) + light(xc - 2, y) + light(xc + 2, y);
+        }
+        if (l != previous_light) s -= (h + 1) / 4;
+        previous_light = l;
+      }
+      int k = 0;
+      while (k < 3 && std::abs(slots[k].offset - offset) >= t) k++;
+      if (k == 3) k = 0;
+      if (s > slots[k].score) slots[k] = {s, offset};
+    }
+  }
+  auto order = [&](int a, int c) {
+    if (slots[a].score > slots[c].score) std::swap(slots[a], slots[c]);
+  };
+  order(0, 1);
+  order(1, 2);
+  order(0, 1);
+  for (int k = 0; k < 3; k++) {
+    X[k] = xm + slots[2 - k].offset;
+    S[k] = slots[2 - k].score;
+  }
+}
+
+// The smallest number of strokes a row of b crosses: a single stroke cannot be two glyphs.
+int min_crossings(const box *b, int cs) {
+  const pix *p = b->p;
+  const int x0 = b->x0, x1 = b->x1, w = x1 - x0;
+  const int ym = (b->y0 + b->y1) / 2, yq = (3 * b->y1 + b->y0) / 4;
+  int mc = std::min(num_cross(x0, x1, ym, ym, p, cs), num_cross(x0, x1, yq, yq, p, cs));
+  if (b->m2 != 0)
+    for (int r = b->m2 + 1; r < b->m3; r++)
+      if (loop(p, x0 + 1, r, w, cs, COLOR_BLACK, RIGHT) <= w - 2)
+        mc = std::min(mc, num_cross(x0, x1, r, r, p, cs));
+  return mc;
+}
+
+// Glyphs whose strokes converge into a narrow foot, such as v or y, are not cut.
+bool narrow_foot(const box *b, int cs) {
+  const pix *p = b->p;
+  const int x0 = b->x0, x1 = b->x1, y0 = b->y0, y1 = b->y1, w = x1 - x0, h = y1 - y0;
+  const int yf = y1 - h / 32;
+  return 2 * y1 < b->m3 + b->m4 && num_cross(x0, x1, y1 - 1, y1 - 1, p, cs) == 1 &&
+         num_cross((x0 + 2 * x1) / 3, (3 * x1 + x0) / 4, y0, y1, p, cs) <= 2 &&
+         num_cross((3 * x0 + x1) / 4, (2 * x0 + x1) / 3, y0, y1, p, cs) <= 2 &&
+         loop(p, x0, yf, w, cs, COLOR_WHITE, RIGHT) + loop(p, x1, yf, w, cs, COLOR_WHITE, LEFT) <=
+             (w + 1) / 2;
+}
+
+bool accepted(box *piece, code_t c, int f) {
+  return testac(piece, c) * f / 100 >= ACCEPTED_WEIGHT && !excluded(c);
+}
+
+// The part of b right of the last cut becomes b itself, recognised as c.
+void keep_as(box *b, int x0, code_t c, int f) {
+  b->x0 = x0;
+  b->c = c;
+  b->num_ac = 0;
+  setac(b, c, ACCEPTED_WEIGHT * f / 100);
+}
+
+void divide(job_t *job, box *b, int cs) {
+  const int verbose = job->cfg.verbose;
+  const int x0 = b->x0, x1 = b->x1, y0 = b->y0, y1 = b->y1, w = x1 - x0, h = y1 - y0;
+  const int mc = min_crossings(b, cs);
+  if (mc <= 1) return;
+  int f = 100;
+  if (mc <= 3) f = 98;
+  if (mc <= 2) f = 96;
+  if (narrow_foot(b, cs)) return;
+  const int mid = (y0 + y1) / 2;
+  if (num_cross(x0, x1, mid, mid, b->p, cs) <= 1) return;
+  if (verbose & VERBOSE_SHAPES) {
+    std::fprintf(stderr, "\n# divide box: %4d %4d %3d %3d\n", x0, y0, w + 1, h + 1);
+    if (verbose & VERBOSE_PATTERNS) out_x(b);
+  }
+
+  int X[3], S[3];
+  best_cuts(b, cs, X, S);
+  if (verbose & VERBOSE_SHAPES)
+    std::fprintf(stderr, " x123= %d %d %d  m123= %d %d %d\n", X[0] - x0, X[1] - x0, X[2] - x0, S[0],
+                 S[1], S[2]);
+
+  for (int k = 0; k < 3; k++) {
+    if (2 * S[k] <= h) continue;
+    box left = working_copy(b, x0, X[k]), right = working_copy(b, X[k] + 1, x1);
+    const code_t cl = whatletter(&left, cs, 0), cr = whatletter(&right, cs, 0);
+    if (verbose & VERBOSE_SHAPES)
+      std::fprintf(stderr, " x c12 =%2d %s %s. (%3d) (%3d)\n", X[k] - x0, decode(cl, FORMAT_ASCII),
+                   decode(cr, FORMAT_ASCII), testac(&left, cl), testac(&right, cr));
+    if (!accepted(&left, cl, f) || !accepted(&right, cr, f)) continue;
+    b->y0 = right.y0;
+    b->y1 = right.y1;
+    if (box *l = new_piece(job, &left)) {
+      l->x1 = X[k];
+      l->c = cl;
+      insert_before(job, b, l);
+    }
+    keep_as(b, X[k] + 1, cr, f);
+    return;
+  }
+
+  if (mc <= 2) return;
+  static constexpr int pairs[3][2] = {{0, 1}, {0, 2}, {1, 2}};
+  for (const auto &pair : pairs) {
+    const int k = pair[0], j = pair[1];
+    if (2 * S[j] <= h) continue;
+    const int a = std::min(X[k], X[j]), c = std::max(X[k], X[j]);
+    if (a - x0 < 2 || c - a < 2 || x1 - c < 2) continue;
+    box left = working_copy(b, x0, a), middle = working_copy(b, a + 1, c),
+        right = working_copy(b, c + 1, x1);
+    const code_t cl = whatletter(&left, cs, 0), cm = whatletter(&middle, cs, 0),
+                 cr = whatletter(&right, cs, 0);
+    if (verbose & VERBOSE_SHAPES)
+      std::fprintf(stderr, " x c123=%2d %2d %s %s %s.\n", a - x0, c - x0, decode(cl, FORMAT_ASCII),
+                   decode(cm, FORMAT_ASCII), decode(cr, FORMAT_ASCII));
+    if (!accepted(&left, cl, f) || !accepted(&middle, cm, f) || !accepted(&right, cr, f)) continue;
+    b->y0 = middle.y0;
+    b->y1 = middle.y1;
+    if (box *l = new_piece(job, &left)) {
+      l->x1 = a;
+      l->c = cl;
+      insert_before(job, b, l);
+    }
+    keep_as(b, a + 1, cm, f);
+    if (box *m = new_piece(job, &middle)) {
+      m->x1 = c;
+      m->c = cm;
+      insert_before(job, b, m);
+    }
+    keep_as(b, c + 1, cr, f);
+    return;
+  }
+}
+
+}  // namespace
+
+int divide_vert_glued_boxes() {
+  job_t *job = JOB;
+  const int verbose = job->cfg.verbose, mX = job->res.mX, mY = job->res.mY;
+  if (verbose) std::fprintf(stderr, "# divide vertical glued boxes");
+  list_t *boxes = &job->res.boxes;
+  list_for_each<box>(boxes, [&](box *b) {
+    if (b->c != CODE_UNKNOWN) return;
+    const int ph = b->y1 - b->y0 + 1;
+    // Two to six glyphs tall, from the top of its line to at least a glyph below its
+    // descenders: a descender touching the glyph below.
+    if (!(2 * mY < ph && ph < 6 * mY && b->m1 != 0 && b->m1 - 2 <= b->y0 && b->y0 <= b->m2 + 2 &&
+          b->y1 >= b->m4 + mY - 2))
+      return;
+    const int d = 4 * (b->x1 - b->x0 + mX) + 4;
+    bool own_line = false, next_line = false;
+    box *stop = nullptr;
+    list_for_each<box>(boxes, [&](box *n) {
+      if (n->c != CODE_UNKNOWN || n->x1 < b->x0 - d || n->x0 > b->x1 + d) return true;
+      if (n->line == b->line) own_line = true;
+      if (n->line == b->line + 1) next_line = true;
+      stop = n;
+      return !(own_line && next_line);
+    });
+    if (!next_line) return;
+    if (verbose & VERBOSE_SHAPES) std::fprintf(stderr, "\n# divide box at y=%4d", b->m4 - b->y0);
+    if (verbose & (VERBOSE_SHAPES | VERBOSE_PATTERNS)) out_x(b);
+    if (box *t = new_piece(job, b)) {
+      t->y1 = b->m4;
+      insert_before(job, b, t);
+    }
+    b->y0 = b->m4 + 1;
+    b->line++;
+    if (stop->line == b->line) {
+      b->m1 = stop->m1, b->m2 = stop->m2, b->m3 = stop->m3, b->m4 = stop->m4;
+    }
+  });
+  if (verbose) std::fprintf(stderr, ", numC %d\n", job->res.numC);
+  return 0;
+}
+
+int try_to_divide_boxes(pix *p, int mode) {
+  (void)p;
+  job_t *job = JOB;
+  const int verbose = job->cfg.verbose;
+  if (verbose) std::fprintf(stderr, "# step 3: try to divide unknown chars");
+  if (!(mode & MODE_NO_DIVIDE)) {
+    const int cs = job->cfg.cs;
+    list_for_each<box>(&job->res.boxes, [&](box *b) {
+      if (b->c == CODE_UNKNOWN && b->x1 - b->x0 > 5 && b->y1 - b->y0 > 4) divide(job, b, cs);
+    });
+  }
+  if (verbose) std::fprintf(stderr, ", numC %d\n", job->res.numC);
+  return 0;
+}
+
+}  // namespace tavu

@@ -1,0 +1,216 @@
+#include "engine/dust.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <utility>
+#include <vector>
+
+#include "recognition/primitives.h"
+
+namespace tavu {
+
+namespace {
+
+// Boxes of more dark pixels than this are never counted as dust.
+constexpr int HISTOGRAM_SIZE = 100;
+
+// Only glyphs at least this large and this thick are smoothed.
+constexpr int SMOOTH_MIN_WIDTH = 7;
+constexpr int SMOOTH_MIN_HEIGHT = 16;
+
+int dark_pixels(const box *b, int cs) {
+  int n = 0;
+  for (int y = b->y0; y <= b->y1; y++)
+    for (int x = b->x0; x <= b->x1; x++) n += pixel(b->p, x, y) < cs;
+  return n;
+}
+
+void delete_box(job_t *job, box *b) {
+  list_del(&job->res.boxes, b);
+  free_box(b);
+}
+
+// The colour runs of a ring of eight neighbours, read from the first pixel of colour v that
+// follows one of the other colour: a pixels of colour v, then b of the other.
+void ring_runs(const bool (&ring)[8], bool v, int &a, int &b) {
+  int l = 8;
+  for (int i = 0; i < 8; i++)
+    if (ring[i] == v && ring[(i + 7) % 8] != v) {
+      l = i;
+      break;
+    }
+  a = 0;
+  while (a < 8 && ring[(l + a) % 8] == v) a++;
+  b = 0;
+  while (b < 8 && ring[(l + a + b) % 8] != v) b++;
+}
+
+}  // namespace
+
+int remove_dust(job_t *job) {
+  const int cs = job->cfg.cs, verbose = job->cfg.verbose;
+  int histogram[HISTOGRAM_SIZE] = {};
+  list_for_each<box>(&job->res.boxes, [&](box *b) {
+    b->dots = dark_pixels(b, cs);
+    if (b->dots < HISTOGRAM_SIZE) histogram[b->dots]++;
+  });
+
+  if (job->cfg.dust_size < 0 && job->res.numC > 0) {
+    const int mX = job->res.sumX / job->res.numC, mY = job->res.sumY / job->res.numC;
+    const int limit = mX * mY / 100 + 1;
+    job->cfg.dust_size = limit;
+    // The dust size grows while the number of specks keeps falling below half from one pixel
+    // count to the next.
+    int size = 1;
+    while (size < limit && size + 1 < HISTOGRAM_SIZE && histogram[size + 1] < histogram[size] / 2)
+      size++;
+    job->cfg.dust_size = size;
+    if (verbose) std::fprintf(stderr, "# auto dust size = %d (mX=%d,mY=%d)\n", size, mX, mY);
+  }
+
+  if (job->cfg.dust_size != 0) {
+    if (verbose) {
+      const long long area = static_cast<long long>(job->src.image.x) * job->src.image.y;
+      const long long h1 = histogram[1];
+      std::fprintf(stderr, "# remove dust of size %2d", job->cfg.dust_size);
+      std::fprintf(stderr, " histo=%d,%d(?=%lld),%d(?=%lld),...", histogram[1], histogram[2],
+                   area ? h1 * h1 / area : 0, histogram[3], area ? h1 * h1 * h1 / area / area : 0);
+    }
+    int removed = 0;
+    list_for_each<box>(&job->res.boxes, [&](box *b) {
+      if (b->dots > job->cfg.dust_size) return;
+      job->res.numC--;
+      job->res.sumX -= b->x1 - b->x0 + 1;
+      job->res.sumY -= b->y1 - b->y0 + 1;
+      for (int y = b->y0; y <= b->y1; y++)
+        for (int x = b->x0; x <= b->x1; x++) put(b->p, x, y, 0, PIXEL_OUTSIDE);
+      delete_box(job, b);
+      removed++;
+    });
+    if (verbose) std::fprintf(stderr, " %3d cluster removed\n", removed);
+  }
+
+  // A single light pixel inside the stroke of a large glyph is a hole the scanner made.
+  int filled = 0;
+  list_for_each<box>(&job->res.boxes, [&](box *b) {
+    b->dots = 0;
+    if (!(b->x1 - b->x0 > 16 && b->y1 - b->y0 > 30)) return;
+    const pix *p = b->p;
+    auto byte = [p](int x, int y) { return p->p[x + y * p->x]; };
+    for (int x = b->x0 + 1; x < b->x1; x++)
+      for (int y = b->y0 + 1; y < b->y1; y++)
+        if (byte(x, y) >= cs && byte(x - 1, y) < cs && byte(x + 1, y) < cs && byte(x, y - 1) < cs &&
+            byte(x, y + 1) < cs) {
+          put(b->p, x, y, 0, 0);
+          filled++;
+        }
+  });
+  if (verbose) std::fprintf(stderr, "# %3d white pixels removed, cs=%d\n", filled, cs);
+  return 0;
+}
+
+int mean_thickness(const box *b) {
+  const int cs = JOB->cfg.cs, w = b->x1 - b->x0 + 1, n = b->y1 - b->y0 - 1;
+  if (n <= 0) return 0;
+  int sum = 0;
+  for (int y = b->y0 + 1; y < b->y1; y++) {
+    const int margin = loop(b->p, b->x0, y, w, cs, COLOR_WHITE, RIGHT);
+    sum += loop(b->p, b->x0 + margin, y, w, cs, COLOR_BLACK, RIGHT);
+  }
+  return (sum + n / 2) / n;
+}
+
+int smooth_borders(job_t *job) {
+  const int cs = job->cfg.cs;
+  if (job->cfg.verbose) std::fprintf(stderr, "# smooth big chars 7x16 cs=%d", cs);
+  int changes = 0, processed = 0, all = 0;
+  static constexpr int ring_x[8] = {-1, -1, 0, 1, 1, 1, 0, -1};
+  static constexpr int ring_y[8] = {0, -1, -1, -1, 0, 1, 1, 1};
+  list_for_each<box>(&job->res.boxes, [&](box *g) {
+    all++;
+    if (g->c == CODE_PICTURE || g->x1 - g->x0 + 1 < SMOOTH_MIN_WIDTH ||
+        g->y1 - g->y0 + 1 < SMOOTH_MIN_HEIGHT || mean_thickness(g) <= 2)
+      return;
+    processed++;
+    pix *p = g->p;
+    for (int x = g->x0; x <= g->x1; x++)
+      for (int y = g->y0; y <= g->y1; y++) {
+        const bool v = pixel(p, x, y) < cs;
+        // With its four direct neighbours of its own colour no run of the other colour on the
+        // ring can be longer than one pixel: the pixel stays as it is.
+        if ((pixel(p, x - 1, y) < cs) == v && (pixel(p, x + 1, y) < cs) == v &&
+            (pixel(p, x, y - 1) < cs) == v && (pixel(p, x, y + 1) < cs) == v)
+          continue;
+        bool near[8], far[8];
+        for (int i = 0; i < 8; i++) {
+          near[i] = pixel(p, x + ring_x[i], y + ring_y[i]) < cs;
+          far[i] = pixel(p, x + 2 * ring_x[i], y + 2 * ring_y[i]) < cs;
+        }
+        int a, b, c, d;
+        ring_runs(near, v, a, b);
+        ring_runs(far, v, c, d);
+        // A lone protrusion or notch on the border.
+        if (a <= 3 && b > 4 && c > 2 && d > 2) {
+          put(p, x, y, 0, v ? (cs | 0x20) & 0xF8 : (cs / 2) & 0xF8);
+          changes++;
+        }
+      }
+  });
+  if (job->cfg.verbose)
+    std::fprintf(stderr, " ... %3d changes in %d of %d\n", changes, processed, all);
+  return 0;
+}
+
+int remove_rest_of_dust() {
+  job_t *job = JOB;
+  if (job->cfg.verbose) std::fprintf(stderr, "# detect dust2, ... ");
+  int margin = 0, nested = 0;
+  list_for_each<box>(&job->res.boxes, [&](box *b) {
+    const int H = b->p->y;
+    if (b->c == CODE_UNKNOWN && 2LL * (b->y1 - b->y0 + 1) * job->res.numC < 3LL * job->res.sumY &&
+        (b->y1 < H / 4 || b->y0 > 3 * H / 4) && b->m4 == 0 && job->res.numC > 1) {
+      job->res.numC--;
+      delete_box(job, b);
+      margin++;
+    }
+  });
+  // Boxes nested in another box, found among the boxes sorted by their left edge; they are
+  // deleted in list order, as a walk over the whole list for every box would meet them.
+  std::vector<box *> boxes;
+  list_for_each<box>(&job->res.boxes, [&](box *b) { boxes.push_back(b); });
+  // Left edges with the place in the list; a deleted box is never looked at again.
+  std::vector<std::pair<int, int>> by_left;
+  for (size_t i = 0; i < boxes.size(); i++) by_left.push_back({boxes[i]->x0, static_cast<int>(i)});
+  std::sort(by_left.begin(), by_left.end());
+  std::vector<bool> deleted(boxes.size(), false);
+  std::vector<int> inside;
+  for (size_t qi = 0; qi < boxes.size(); qi++) {
+    const box *q = boxes[qi];
+    if (deleted[qi] || q->c == CODE_PICTURE) continue;
+    // Boxes large in both directions, frames and tables, keep their contents.
+    if (!(static_cast<long long>(q->x1 - q->x0 + 1) * job->res.numC < 4LL * job->res.sumX ||
+          static_cast<long long>(q->y1 - q->y0 + 1) * job->res.numC < 4LL * job->res.sumY))
+      continue;
+    inside.clear();
+    auto from = std::lower_bound(by_left.begin(), by_left.end(), std::pair{q->x0, -1});
+    for (auto it = from; it != by_left.end() && it->first <= q->x1; ++it) {
+      const int oi = it->second;
+      if (oi == static_cast<int>(qi) || deleted[oi]) continue;
+      const box *o = boxes[oi];
+      if (o->x1 <= q->x1 && o->y0 >= q->y0 && o->y1 <= q->y1) inside.push_back(oi);
+    }
+    std::sort(inside.begin(), inside.end());
+    for (int oi : inside) {
+      if (job->res.numC <= 1) break;
+      job->res.numC--;
+      deleted[oi] = true;
+      delete_box(job, boxes[oi]);
+      nested++;
+    }
+  }
+  if (job->cfg.verbose)
+    std::fprintf(stderr, " %3d + %3d boxes deleted, numC= %d\n", margin, nested, job->res.numC);
+  return 0;
+}
+
+}  // namespace tavu

@@ -1,0 +1,467 @@
+#include "engine/lines.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "engine/rotation.h"
+#include "recognition/primitives.h"
+
+namespace tavu {
+
+namespace {
+
+// Boxes this high or lower (y1 - y0) are no letters of a line.
+constexpr int MIN_LETTER_EXTENT = 4;
+// Rectangles this low, and letters this low on average, hold no lines.
+constexpr int MIN_SEARCH_HEIGHT = 4;
+constexpr int MIN_MEAN_HEIGHT = 2;
+// A line whose bounds span no more rows than this is not kept.
+constexpr int MIN_LINE_EXTENT = 4;
+// Zoning stops cutting below this depth, and gives up beyond the second one.
+constexpr int MAX_CUT_DEPTH = 7;
+constexpr int MAX_ZONING_DEPTH = 1000;
+// Strips at the top or bottom edge thinner than a 128th of the page hold no zone.
+constexpr int EDGE_STRIP_DIVISOR = 128;
+// Zones this narrow (columns) or this low (rows) or smaller hold no lines.
+constexpr int MIN_ZONE_WIDTH = 4;
+constexpr int MIN_ZONE_HEIGHT = 6;
+// A picture that comes this close to both sides of a zone spans it.
+constexpr int PICTURE_SPAN_MARGIN = 4;
+
+// Trouble flags of a line: its upper or its lower pair of bounds are not separated.
+constexpr int TROUBLE_UPPER = 1;
+constexpr int TROUBLE_LOWER = 2;
+constexpr int TROUBLE_BOTH = TROUBLE_UPPER | TROUBLE_LOWER;
+
+// Marks OR-ed into the debug image.
+constexpr int LINE_MARK = 32;
+constexpr int ZONE_MARK = 16;
+
+bool is_picture(const box *b) {
+  return b->c == CODE_PICTURE;
+}
+
+bool debug_image_exists() {
+  return (JOB->cfg.verbose & VERBOSE_DEBUG_IMAGES) && JOB->tmp.ppo.p;
+}
+
+void warn_table_full() {
+  std::fprintf(stderr, "Warning: lines>MAXlines\n");
+}
+
+// Widens the horizontal extent of entry l to cover b.
+void widen(lines_t &t, int l, const box *b) {
+  t.x0[l] = std::min(t.x0[l], b->x0);
+  t.x1[l] = std::max(t.x1[l], b->x1);
+}
+
+// The bounds of the line being searched, as at column 0.
+struct bounds {
+  int m1, m2, m3, m4;
+};
+
+// The search of one rectangle.
+struct line_search {
+  pix *p;
+  lines_t &t;
+  int x0, y0, xend, yend;
+  int my = 0;
+  int cs = JOB->cfg.cs;
+  int verbose = JOB->cfg.verbose;
+  list_t *boxes = &JOB->res.boxes;
+
+  int shift(const box *b) const { return slope_shift(b->x0, t.dy, p->x); }
+  bool inside(const box *b) const {
+    return !is_picture(b) && b->y1 < yend && b->x0 >= x0 && b->x1 < xend;
+  }
+  // Tall enough for a letter of the line, and not so tall that it spans several lines.
+  bool letter_height(const box *b) const {
+    const int h = b->y1 - b->y0;
+    return 3 * h > 2 * my && h < 3 * my && h > MIN_LETTER_EXTENT;
+  }
+
+  // The mean pixel height of the boxes of useful height lying wholly in the rectangle; 0 when
+  // there is none.
+  int mean_height() const {
+    long long sum = 0;
+    int n = 0;
+    list_for_each<box>(boxes, [&](box *b) {
+      const int h = b->y1 - b->y0;
+      if (is_picture(b) || h <= MIN_LETTER_EXTENT) return;
+      if (b->y0 < y0 || b->y1 > yend || b->x0 < x0 || b->x1 > xend) return;
+      sum += h + 1;
+      n++;
+    });
+    return n ? static_cast<int>(sum / n) : 0;
+  }
+
+  // The top of the highest letter at or below row y; yend when there is none.
+  int next_top(int y) const {
+    int m1 = yend;
+    list_for_each<box>(boxes, [&](box *b) {
+      const int s = shift(b);
+      if (inside(b) && b->y0 >= y + s && letter_height(b) && b->y0 < m1 + s) m1 = b->y0 - s;
+    });
+    return m1;
+  }
+
+  // A member's bottom may be the baseline when its columns are empty just below it, or dark
+  // again half a letter further down, or when its middle row crosses more than two strokes.
+  bool ends_on_baseline(const box *b) const {
+    const pix *bp = b->p ? b->p : p;
+    const int below = b->y1 + my / 2;
+    return get_bw(b->x0, b->x1, b->y1 + 1, below, bp, cs, BW_BLACK) == 0 ||
+           get_bw(b->x0, b->x1, below, below, bp, cs, BW_BLACK) != 0 ||
+           num_cross(b->x0, b->x1, (b->y0 + b->y1) / 2, (b->y0 + b->y1) / 2, bp, cs) > 2;
+  }
+
+  // The members of the line starting at m.m1 set m2, m3 and m4; small marks above it give the
+  // alternative top m1alt.
+  void collect(int y, int l, bounds &m, int &m1alt) const {
+    list_for_each<box>(boxes, [&](box *b) {
+      const int s = shift(b);
+      if (!inside(b) || b->y0 < y + s) return;
+      const int h = b->y1 - b->y0;
+      if (h < my && b->y0 >= y && b->y1 < m.m1 + s + my / 4 && b->y0 < m1alt + s) m1alt = b->y0 - s;
+      if (!letter_height(b) || b->y0 < m.m1) return;
+      const int top = m.m1 + s;
+      if (b->y0 > top + 7 * my / 8 || b->y1 > top + 5 * my / 2 || b->y1 < top + my / 2) return;
+      if (b->y0 > m.m2 + s) m.m2 = b->y0 - s;
+      if (b->y1 > m.m4 + s) m.m4 = b->y1 - s;
+      if (b->y1 < m.m3 + s && 2 * b->y1 > m.m2 + m.m4 + s && ends_on_baseline(b)) m.m3 = b->y1 - s;
+      if (b->y0 + b->y1 > 2 * (m.m3 + s) && b->y1 < m.m4 + s - my / 4 - 1 &&
+          b->y1 >= (m.m2 + m.m4) / 2)
+        m.m3 = b->y1 - s;
+      widen(t, l, b);
+    });
+  }
+
+  // Every top votes for the nearer of m1 and m2, every bottom for the nearer of m3 and m4;
+  // each bound with votes becomes their mean.
+  void refine(int y, int l, bounds &m, int votes[4]) const {
+    long long sums[4] = {};
+    list_for_each<box>(boxes, [&](box *b) {
+      const int s = shift(b);
+      const int h = b->y1 - b->y0;
+      if (!inside(b) || b->y0 < y + s || 2 * h <= my || h >= 4 * my) return;
+      const int top = b->y0 - s, bottom = b->y1 - s;
+      if (top < m.m1 - my / 4 || top > m.m2 + my / 4) return;
+      if (bottom < m.m3 - my / 4 || bottom > m.m4 + my / 4) return;
+      const int upper = std::abs(top - m.m1) <= std::abs(top - m.m2) ? 0 : 1;
+      votes[upper]++;
+      sums[upper] += top;
+      const int lower = std::abs(bottom - m.m3) >= std::abs(bottom - m.m4) ? 3 : 2;
+      votes[lower]++;
+      sums[lower] += bottom;
+      widen(t, l, b);
+    });
+    int *bound[4] = {&m.m1, &m.m2, &m.m3, &m.m4};
+    for (int i = 0; i < 4; i++)
+      if (votes[i]) *bound[i] = static_cast<int>(sums[i] / votes[i]);
+  }
+
+  // Every box of the rectangle within the bounds (not slope-corrected) widens the extent.
+  void extend(int l, const bounds &m) const {
+    list_for_each<box>(boxes, [&](box *b) {
+      if (!inside(b) || b->y0 < y0) return;
+      if (b->y0 >= m.m1 - 1 && b->y0 <= m.m4 && b->y1 >= m.m1 && b->y1 <= m.m4 + 1) widen(t, l, b);
+    });
+  }
+
+  void print_bounds(const char *label, const bounds &m) const {
+    std::fprintf(stderr, "#  %s m1=%4d m2=%4d m3=%4d m4=%4d  my=%4d\n", label, m.m1, m.m2 - m.m1,
+                 m.m3 - m.m1, m.m4 - m.m1, my);
+  }
+
+  // Bounds that collapsed because every letter has the same top or the same bottom are put
+  // back at typical distances.
+  void repair(bounds &m, int m1alt, int lastm3, int lastm4, int l, const int votes[4]) const {
+    int f = 0;
+    if (5 * (m.m2 - m.m1) + 5 < m.m3 - m.m2 || m.m2 - m.m1 <= 1) f |= TROUBLE_UPPER;
+    if (5 * (m.m4 - m.m3) + 5 < m.m3 - m.m2 || m.m4 - m.m3 <= 1) f |= TROUBLE_LOWER;
+    if (f && verbose) {
+      std::fprintf(stderr, "# trouble on line %d:\n", l);
+      print_bounds("bounds:", m);
+      std::fprintf(stderr, "#  counts: i1=%4d i2=%4d i3=%4d i4=%4d\n", votes[0], votes[1], votes[2],
+                   votes[3]);
+      if (f == TROUBLE_BOTH) std::fprintf(stderr, "#  all boxes of same high!\n");
+      if (f == TROUBLE_UPPER) std::fprintf(stderr, "#  all boxes of same upper bound!\n");
+      if (f == TROUBLE_LOWER) std::fprintf(stderr, "#  all boxes of same lower bound!\n");
+    }
+    if (f == TROUBLE_BOTH) {
+      if (m.m4 - m.m1 > my) {
+        f = 0;
+        m.m2 = m.m1 + my / 8 + 1;
+        m.m4 = m.m3 + my / 8 + 1;
+      }
+      // A high small mark (the dot of an i) tells where tall letters would begin.
+      if (f == TROUBLE_BOTH && 0 < m1alt && m1alt < m.m1 && m1alt > lastm4) {
+        m.m1 = m1alt;
+        f = TROUBLE_LOWER;
+      }
+    }
+    if (f == TROUBLE_UPPER) {
+      const int j = m.m2 - (m.m3 - m.m2) / 4;
+      if (j > lastm3) m.m1 = m.m1 - lastm4 < m.m4 - m.m1 ? (m.m2 + lastm4) / 2 : j;
+    }
+    if (f == TROUBLE_BOTH) m.m2 = m.m1 + (m.m3 - m.m1) / 4 + 1;
+    if (m.m2 - m.m1 <= 1) m.m2 = m.m1 + 2;
+    if (f == TROUBLE_LOWER || f == TROUBLE_BOTH) m.m4 = m.m3 + (m.m4 - m.m1) / 4 + 1;
+    if (f && verbose) print_bounds("   new:", m);
+  }
+
+  void run() {
+    if (t.num == 0) {
+      t.m1[0] = t.m2[0] = t.m3[0] = t.m4[0] = 0;
+      t.x0[0] = p->x;
+      t.x1[0] = 0;
+      t.num = 1;
+    }
+    int l = t.num;
+    // A full table takes no more lines, not even into the entry it would overwrite.
+    if (l >= MAXlines) {
+      warn_table_full();
+      return;
+    }
+    if (yend - y0 <= MIN_SEARCH_HEIGHT) return;
+    my = mean_height();
+    if (my <= MIN_MEAN_HEIGHT) return;
+
+    int y = y0, lastm3 = y0, lastm4 = y0;
+    while (y < yend) {
+      bounds m{};
+      m.m1 = next_top(y);
+      if (m.m1 >= yend) break;
+      t.x0[l] = xend - 1;
+      t.x1[l] = x0;
+      m.m2 = m.m4 = m.m1;
+      m.m3 = m.m1 + 2 * my;
+      int m1alt = m.m1 + my;
+      collect(y, l, m, m1alt);
+      int votes[4] = {};
+      refine(y, l, m, votes);
+      extend(l, m);
+      if (m.m4 == m.m1) {
+        if (2 * y < m.m3 + m.m4) y = (m.m3 + m.m4) / 2;
+        y++;
+        continue;
+      }
+      repair(m, m1alt, lastm3, lastm4, l, votes);
+      t.m1[l] = m.m1;
+      t.m2[l] = m.m2;
+      t.m3[l] = m.m3;
+      t.m4[l] = m.m4;
+      if (verbose & VERBOSE_LINES)
+        std::fprintf(stderr, "\n# line= %3d m= %4d %2d %2d %2d", l, m.m1, m.m2 - m.m1, m.m3 - m.m1,
+                     m.m4 - m.m1);
+      if (m.m4 - m.m1 > MIN_LINE_EXTENT) l++;
+      if (l >= MAXlines) {
+        warn_table_full();
+        break;
+      }
+      if (2 * y < m.m3 + m.m4) y = (m.m3 + m.m4) / 2;
+      lastm3 = std::max(lastm3, m.m3);
+      lastm4 = std::max(lastm4, m.m4);
+      y++;
+    }
+    t.num = l;
+    if (verbose) std::fprintf(stderr, " - lines= %d", l - 1);
+  }
+};
+
+// Draws the frame of a zone into the debug image.
+void mark_zone(int x0, int y0, int dx, int dy) {
+  pix *ppo = &JOB->tmp.ppo;
+  for (int x = x0; x < x0 + dx; x++) {
+    put(ppo, x, y0, 255, ZONE_MARK);
+    put(ppo, x, y0 + dy - 1, 255, ZONE_MARK);
+  }
+  for (int y = y0; y < y0 + dy; y++) {
+    put(ppo, x0, y, 255, ZONE_MARK);
+    put(ppo, x0 + dx - 1, y, 255, ZONE_MARK);
+  }
+}
+
+// Draws every bound of every line into the debug image: m1 and m4 dotted, m2 dashed, m3 dense.
+void mark_lines() {
+  pix *ppo = &JOB->tmp.ppo;
+  const lines_t &t = JOB->res.lines;
+  for (int i = 0; i < t.num; i++)
+    for (int x = t.x0[i]; x < t.x1[i]; x++) {
+      const int s = slope_shift(x, t.dy, ppo->x);
+      if (x % 8 == 4) {
+        put(ppo, x, t.m1[i] + s, 255, LINE_MARK);
+        put(ppo, x, t.m4[i] + s, 255, LINE_MARK);
+      }
+      if (x % 4 == 2) put(ppo, x, t.m2[i] + s, 255, LINE_MARK);
+      if (x % 2 == 1) put(ppo, x, t.m3[i] + s, 255, LINE_MARK);
+    }
+}
+
+}  // namespace
+
+int detect_lines1(pix *p, int x0, int y0, int dx, int dy) {
+  line_search{p, JOB->res.lines, x0, y0, x0 + dx, y0 + dy}.run();
+  return 0;
+}
+
+int detect_lines2(pix *p, int x0, int y0, int dx, int dy, int r) {
+  const int h = p->y;
+  const int verbose = JOB->cfg.verbose;
+  for (;; r++) {
+    if (dx <= 0 || dy <= 0) return 0;
+    if (y0 == 0 && y0 + dy < h / EDGE_STRIP_DIVISOR) return 0;
+    if (y0 > h - h / EDGE_STRIP_DIVISOR && y0 + dy == h) return 0;
+    if (r > MAX_ZONING_DEPTH) return -1;
+    if (verbose) std::fprintf(stderr, "\n# r=%2d ", r);
+
+    // Shrink the rectangle to its content.
+    std::vector<box *> members;
+    int bx0 = INT_MAX, bx1 = INT_MIN, by0 = INT_MAX, by1 = INT_MIN;
+    int n = 0;
+    long long widths = 0, heights = 0;
+    list_for_each<box>(&JOB->res.boxes, [&](box *b) {
+      if (b->y0 < y0 || b->y1 >= y0 + dy || b->x0 < x0 || b->x1 >= x0 + dx) return;
+      members.push_back(b);
+      bx0 = std::min(bx0, b->x0);
+      bx1 = std::max(bx1, b->x1);
+      by0 = std::min(by0, b->y0);
+      by1 = std::max(by1, b->y1);
+      if (is_picture(b) || b->y1 - b->y0 <= MIN_LETTER_EXTENT) return;
+      n++;
+      widths += b->x1 - b->x0 + 1;
+      heights += b->y1 - b->y0 + 1;
+    });
+    if (n == 0) return 0;
+    x0 = bx0;
+    dx = bx1 - bx0 + 1;
+    y0 = by0;
+    dy = by1 - by0 + 1;
+    const int av_w = static_cast<int>(widths / n), av_h = static_cast<int>(heights / n);
+
+    int m = 0, xg = 0, yg = 0, dxg = 0, dyg = 0;
+    if (r <= MAX_CUT_DEPTH) {
+      // The widest white gap below and right of any significant box.
+      auto significant = [&](const box *b) { return !is_picture(b) && b->y1 - b->y0 > av_h / 2; };
+      for (const box *b : members) {
+        if (!significant(b)) continue;
+        int ny = y0 + dy - 1, nx = x0 + dx - 1;
+        for (const box *o : members) {
+          if (o == b || !significant(o)) continue;
+          if (o->y1 > b->y1 && o->y0 < ny) ny = o->y0 - 1;
+          if (o->x1 > b->x1 && o->x0 < nx) nx = o->x0 - 1;
+        }
+        if (ny - b->y1 > dyg) {
+          dyg = ny - b->y1;
+          yg = (b->y1 + ny) / 2;
+        }
+        if (nx - b->x1 > dxg) {
+          dxg = nx - b->x1;
+          xg = (b->x1 + nx) / 2;
+        }
+      }
+      if (dxg > 0 || dyg > 0) {
+        if (dxg > av_w && dxg > 2 * dyg && (dy > 5 * dxg || (dxg > 10 * dyg && dyg > 0)))
+          m = 1;
+        else if (dx > 5 * dyg && dyg > av_h)
+          m = 2;
+      }
+      // A picture spanning the rectangle separates what lies beside it.
+      for (const box *b : members) {
+        if (!is_picture(b)) continue;
+        if (b->x1 - b->x0 + PICTURE_SPAN_MARGIN > dx) {
+          if (b->y1 + PICTURE_SPAN_MARGIN < y0 + dy) {
+            m = 2, yg = b->y1 + 1, dyg = 1;
+            break;
+          }
+          if (b->y0 - PICTURE_SPAN_MARGIN > y0) {
+            m = 2, yg = b->y0 - 1, dyg = 1;
+            break;
+          }
+        }
+        if (b->y1 - b->y0 + PICTURE_SPAN_MARGIN > dy) {
+          if (b->x1 + PICTURE_SPAN_MARGIN < x0 + dx) {
+            m = 1, xg = b->x1 + 1, dxg = 1;
+            break;
+          }
+          if (b->x0 - PICTURE_SPAN_MARGIN > x0) {
+            m = 1, xg = b->x0 - 1, dxg = 1;
+            break;
+          }
+        }
+      }
+      if (verbose) {
+        std::fprintf(stderr, " i=%d", m);
+        if (m)
+          std::fprintf(stderr, " divide at %s x=%4d y=%4d dx=%4d dy=%4d", m == 1 ? "x" : "y", xg,
+                       yg, dxg, dyg);
+      }
+    }
+    if (m == 1) {
+      detect_lines2(p, x0, y0, xg - x0 + 1, dy, r + 1);
+      dx = x0 + dx - xg + 1;
+      x0 = xg;
+      continue;
+    }
+    if (m == 2) {
+      detect_lines2(p, x0, y0, dx, yg - y0 + 1, r + 1);
+      dy = y0 + dy - yg + 1;
+      y0 = yg;
+      continue;
+    }
+
+    if (dx <= MIN_ZONE_WIDTH || dy <= MIN_ZONE_HEIGHT) {
+      if (verbose) std::fprintf(stderr, " empty box");
+      return 0;
+    }
+    if (verbose) std::fprintf(stderr, " box detected at %4d %4d %4d %4d", x0, y0, dx, dy);
+    if (debug_image_exists()) mark_zone(x0, y0, dx, dy);
+    return detect_lines1(p, x0, y0, dx, dy);
+  }
+}
+
+int detect_text_lines(pix *p, int mode) {
+  const int verbose = JOB->cfg.verbose;
+  if (verbose) {
+    std::fprintf(stderr, "# scanning lines ");
+    if (mode & MODE_ZONING) std::fprintf(stderr, "(zoning) ");
+  }
+  if (mode & MODE_ZONING)
+    detect_lines2(p, 0, 0, p->x, p->y, 0);
+  else
+    detect_lines1(p, 0, 0, p->x, p->y);
+  if (debug_image_exists()) mark_lines();
+  if (verbose) std::fprintf(stderr, "\n");
+  return 0;
+}
+
+int add_line_info() {
+  const lines_t &t = JOB->res.lines;
+  const int w = JOB->src.image.x, mY = JOB->res.mY;
+  const int verbose = JOB->cfg.verbose;
+  if (verbose & VERBOSE_DETAIL) std::fprintf(stderr, "# add line infos to boxes ...");
+  const int num = std::min(t.num, MAXlines);
+  list_for_each<box>(&JOB->res.boxes, [&](box *b) {
+    const int s = slope_shift((b->x0 + b->x1) / 2, t.dy, w);
+    for (int j = 0; j < num; j++) {
+      if (t.m1[j] == t.m4[j] || b->x0 < t.x0[j] || b->x1 > t.x1[j]) continue;
+      // A later line takes the box over only when its x-height line is strictly closer.
+      if (b->m2 != 0 && std::abs(b->y0 - b->m2) <= std::abs(b->y0 - (t.m2[j] + s))) continue;
+      b->m1 = t.m1[j] + s;
+      b->m2 = t.m2[j] + s;
+      b->m3 = t.m3[j] + s;
+      b->m4 = t.m4[j] + s;
+      b->line = j;
+    }
+    // A box far above or below its line does not belong to it.
+    if (b->y1 + 2 * mY < b->m1 || b->y0 - 2 * mY > b->m4)
+      b->line = b->m1 = b->m2 = b->m3 = b->m4 = 0;
+  });
+  if (verbose & VERBOSE_DETAIL) std::fprintf(stderr, " done\n");
+  return 0;
+}
+
+}  // namespace tavu

@@ -1,0 +1,142 @@
+#include "engine/pitch.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace tavu {
+
+int pitch_p = 0, pitch_m = 0, mono = 0;
+
+int intcompare(const int *a, const int *b) {
+  return *a < *b ? -1 : *a > *b ? 1 : 0;
+}
+
+namespace {
+
+// Doubled centre distances taken for the pitch.
+constexpr int MIN_CENTRE_DISTANCE = 5, MAX_CENTRE_DISTANCE = 149;
+// Monospaced text: the 20th and the 70th percentile of the centre distances differ by less.
+constexpr double MONO_SPREAD = 0.22;
+
+}  // namespace
+
+void measure_pitch() {
+  job_t *job = JOB;
+  const int verbose = job->cfg.verbose;
+  if (verbose) std::fprintf(stderr, "# check for word pitch ...");
+  std::vector<int> distances;
+  const box *prev = nullptr;
+  int c_prev = -1000, sum = 0, sumsq = 0, min = 9999, max = -1000;
+  list_for_each<box>(&job->res.boxes, [&](box *b) {
+    const int c = b->x0 + b->x1;
+    if (c - c_prev >= MIN_CENTRE_DISTANCE && c - c_prev <= MAX_CENTRE_DISTANCE)
+      distances.push_back(c - c_prev);
+    if (prev) {
+      const int g = std::max(0, b->x0 - prev->x1 + 1);
+      // A letter gap: narrower than one and a half mean widths, on the same level.
+      if (2 * g < 3 * job->res.mX && prev->y1 - b->y1 < job->res.mY / 2) {
+        sum += g;
+        sumsq += g * g;
+        min = std::min(min, g);
+        max = std::max(max, g);
+      }
+    }
+    prev = b;
+    c_prev = c;
+  });
+  if (sum != 0) {
+    pitch_p = (sum / 2 + sumsq + 1) / sum + 1;
+    if (verbose) std::fprintf(stderr, " min=%d max=%d pitch_p=%d\n#  ... ", min, max, pitch_p);
+  }
+  if (distances.empty()) {
+    std::fprintf(stderr, " no spaces found\n");
+    return;
+  }
+  std::qsort(distances.data(), distances.size(), sizeof(int), [](const void *a, const void *b) {
+    return intcompare(static_cast<const int *>(a), static_cast<const int *>(b));
+  });
+  const int n = static_cast<int>(distances.size());
+  const int a = distances[n / 5], b = distances[7 * n / 10];
+  const double v = static_cast<double>(b - a) / a;
+  mono = v < MONO_SPREAD ? 1 : 0;
+  pitch_m = distances[2 * n / 5] / 2;
+  if (verbose)
+    std::fprintf(stderr, " min=%d max=%d v=%f mono=%d pitch_m=%d\n", distances[0] / 2,
+                 distances[n - 1] / 2, v, mono, pitch_m);
+}
+
+int list_insert_spaces(pix *p, int spc) {
+  job_t *job = JOB;
+  const lines_t &lines = job->res.lines;
+  // The mean line height, then the mean of the lines near it.
+  int my = 0, count = 0;
+  for (int i = 1; i < lines.num; i++) my += lines.m4[i] - lines.m1[i] + 1, count++;
+  if (count) my /= count;
+  int near = 0, near_count = 0;
+  for (int i = 1; i < lines.num; i++) {
+    const int h = lines.m4[i] - lines.m1[i] + 1;
+    if (h >= my * 80 / 100 && h <= my * 120 / 100) near += h, near_count++;
+  }
+  if (near_count && near / near_count > 7) my = near / near_count;
+  if (job->cfg.verbose & VERBOSE_DETAIL)
+    std::fprintf(stderr, "# insert space between words (dy=%d) ...", my);
+  if (my == 0) my = job->res.mY * 110 / 100 + 1;
+
+  int L = -1, s = spc, inserted = 0;
+  box *q = nullptr;
+  list_for_each<box>(&job->res.boxes, [&](box *b) {
+    code_t ch = 0;
+    if (b->line > L) {
+      if (L >= 0) ch = CODE_NEWLINE;
+      L = b->line;
+      // The space width scales with the height of the line.
+      s = spc * (lines.m4[L] - lines.m1[L] + 1) / my;
+    }
+    if (q) {
+      if (L != 0 && b->line == 0 && !ch) ch = CODE_SPACE;
+      if (!ch && std::max(0, b->x0 - q->x1) >= s - 1) ch = CODE_SPACE;
+    }
+    if (ch) {
+      box *n = malloc_box(nullptr);
+      if (n) {
+        n->x1 = b->x0 - 2;
+        n->y0 = b->y0;
+        n->y1 = b->y1;
+        if (ch == CODE_SPACE && q) {
+          n->x0 = q->x1 + 2;
+        } else {
+          n->x0 = lines.x0[b->line];
+          if (q) {
+            n->y0 = q->y1;
+            n->y1 = b->y0;
+          }
+        }
+        n->x = b->x0 - 1;
+        n->y = b->y0;
+        n->dots = 0;
+        n->c = ch;
+        n->ac = CODE_UNKNOWN;
+        n->modifier = 0;
+        n->number = -1;
+        n->line = b->line;
+        n->m1 = b->m1, n->m2 = b->m2, n->m3 = b->m3, n->m4 = b->m4;
+        n->p = p;
+        n->num_ac = 0;
+        n->obj = nullptr;
+        if (list_ins(&job->res.boxes, b, n)) {
+          std::fprintf(stderr, "ERROR list_ins\n");
+          free_box(n);
+        } else {
+          inserted++;
+        }
+      }
+    }
+    q = b;
+  });
+  if (job->cfg.verbose & VERBOSE_DETAIL) std::fprintf(stderr, " found %d\n", inserted);
+  return 0;
+}
+
+}  // namespace tavu

@@ -1,0 +1,281 @@
+#include "recognition/ocr0.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "engine/job.h"
+#include "recognition/candidates.h"
+#include "recognition/cascade.h"
+#include "recognition/diacritics.h"
+#include "recognition/glyphs/glyphs.h"
+#include "recognition/glyphs/notation.h"
+#include "recognition/ocr1.h"
+
+namespace tavu {
+
+using glyph::mulf;
+
+glyph_ctx make_glyph_ctx(box *b, pix *cell, int cs) {
+  glyph_ctx g{b, cell, cs, 0, 0, {}};
+  const int y0 = b->y0, y1 = b->y1, m1 = b->m1, m2 = b->m2, m3 = b->m3, m4 = b->m4;
+  // A glyph lying low on a sloping line is judged with its top raised by its overhang.
+  g.ascender = 2 * y0 <= m1 + m2 ||
+               (y0 < m2 && y1 > m3 && 2 * y1 < m3 + m4 && 2 * (y0 - (y1 - m3)) <= m1 + m2);
+  g.descender = 2 * y1 >= m3 + m4;
+  num_hole(b->x0, b->x1, y0, y1, b->p, cs, &g.holes);
+  return g;
+}
+
+namespace {
+
+// The dash and the underscore: a solid bar much wider than high. Returns '-' when certain.
+code_t dash_or_underscore(box *b, const glyph::view &pg, int dx, int dy) {
+  const int x0 = b->x0, x1 = b->x1, y0 = b->y0, y1 = b->y1;
+  const int m2 = b->m2, m3 = b->m3, m4 = b->m4;
+  if (!(2 * dy < m3 - m2 && 3 * dx >= 4 * dy && dx > 4)) return CODE_UNKNOWN;
+  const int t = dy > 2 ? 1 : 0;
+  if (!pg.Solid(x0 + dx / 8 + 1, x1 - dx / 8 - 1, y0 + dy / 8 + t, y1 - dy / 8 - t))
+    return CODE_UNKNOWN;
+  if (b->dots) {
+    setac(b, '=', 97);
+    return CODE_UNKNOWN;
+  }
+  int w = dx <= 2 * dy ? 98 : 100;
+  if (dx <= 3 * dy) mulf(w, 99);
+  if (m4 == 0) {
+    mulf(w, 96);
+    setac(b, '-', w);
+  } else if (y1 < m3) {
+    setac(b, '-', w);
+    if (w > 99) return '-';
+  } else {
+    if (dx < 2 * dy) mulf(w, 98);
+    if (2 * dx < 3 * dy) mulf(w, 98);
+    setac(b, '_', w);
+  }
+  return CODE_UNKNOWN;
+}
+
+// Two solid bars with a gap between them.
+code_t equals_sign(box *b, const glyph::view &pg, int dx, int dy) {
+  const int x0 = b->x0, x1 = b->x1, y0 = b->y0, y1 = b->y1;
+  if (!(dy > 2 && dx > 4)) return CODE_UNKNOWN;
+  const int d = dx / 10;
+  int y = y0;
+  while (y < y1 && !pg.Black(x0 + d, x1 - d, y, y)) y++;
+  if (pg.Solid(x0 + d, x1 - d, y, y) && pg.Empty(x0, x1, (y + y1) / 2, (y + y1) / 2) &&
+      pg.Solid(x0 + d, x1 - d, y1, y1)) {
+    setac(b, '=', 100);
+    return '=';
+  }
+  return CODE_UNKNOWN;
+}
+
+// The rows holding black from the top (a, up to the first empty row) and from the bottom (b),
+// each counted up to half the height. False when the top part reaches half the height.
+bool dot_heights(const box *b, const glyph::view &pg, int dy, int &a, int &c) {
+  a = 0;
+  while (a < dy / 2 && pg.Black(b->x0, b->x1, b->y0 + a, b->y0 + a)) a++;
+  if (a >= dy / 2) return false;
+  c = 0;
+  while (c < dy / 2 && pg.Black(b->x0, b->x1, b->y1 - c, b->y1 - c)) c++;
+  return true;
+}
+
+code_t colon(box *b, const glyph_ctx &g, const glyph::view &pg, int dx, int dy) {
+  if (!(2 * b->y0 > b->m1 + b->m2 && b->y1 <= b->m3 + 1 && dy > 5 && dy >= 2 * dx))
+    return CODE_UNKNOWN;
+  int a, c;
+  if (!dot_heights(b, pg, dy, a, c)) return CODE_UNKNOWN;
+  int w = 100;
+  if (c == 3 && b->y1 > b->m3) w = (66 * w + 3300) / 100;
+  if (g.descender) mulf(w, 99);
+  if (b->dots != 1) mulf(w, 96);
+  setac(b, ':', w);
+  return w > 99 ? ':' : CODE_UNKNOWN;
+}
+
+code_t semicolon(box *b, const glyph::view &pg, int dx, int dy) {
+  if (!(2 * b->y0 > b->m1 + b->m2 && 4 * b->y1 >= b->m2 + 3 * b->m3 && dy > 5 && dx > 1 &&
+        dy > 2 * dx))
+    return CODE_UNKNOWN;
+  int a, c;
+  if (!dot_heights(b, pg, dy, a, c) || c < a) return CODE_UNKNOWN;
+  int w = 100;
+  if (c == a && b->y1 <= b->m3) w = (64 * w + 3300) / 100;
+  if (c - a < dy / 8) mulf(w, 99);
+  setac(b, ';', w);
+  return w > 99 ? ';' : CODE_UNKNOWN;
+}
+
+// A pixel outside a disc of 60 % or inside beyond 140 % of the frame's half sizes is a defect.
+bool round_dot(const box *b, const glyph::view &pg, int dx, int dy) {
+  for (int x = b->x0; x <= b->x1; x++)
+    for (int y = b->y0; y <= b->y1; y++) {
+      const long u = (2 * x - b->x0 - b->x1) * 1000L / dx;
+      const long v = (2 * y - b->y0 - b->y1) * 1000L / dy;
+      const long r = u * u + v * v;
+      const bool black = pg.black(x, y);
+      if ((!black && r < 600L * 600) || (black && r > 1400L * 1400)) return false;
+    }
+  return true;
+}
+
+void full_stop(box *b, const glyph::view &pg, int dx, int dy) {
+  const int x0 = b->x0, x1 = b->x1, y0 = b->y0, y1 = b->y1;
+  const int m1 = b->m1, m2 = b->m2, m3 = b->m3, m4 = b->m4;
+  if (!(3 * dy < m4 - m1 && std::abs(dx - dy) < (dx + dy) / 4 + 2 && 3 * y1 >= m2 + 2 * m3 &&
+        5 * y0 >= 2 * m2 + 3 * m3))
+    return;
+  int w = 99;
+  if (!round_dot(b, pg, dx, dy)) return;
+  const int d = x1 - x0;
+  const int a = pg.R(x0, y0, d), c = pg.R(x0, y1, d);
+  if (a > c && pg.L(x1, y0, d) < pg.L(x1, y1, d)) return;
+  if (b->dots) {
+    setac(b, ':', 99);
+    w = (64 * w + 3366) / 100;
+  }
+  setac(b, '.', w);
+}
+
+void comma(box *b, const glyph_ctx &g, const glyph::view &pg, int dx, int dy) {
+  const int x0 = b->x0, x1 = b->x1, y0 = b->y0, y1 = b->y1;
+  const int m1 = b->m1, m2 = b->m2, m3 = b->m3, m4 = b->m4;
+  if (!(3 * dy < 2 * (m4 - m1) && 2 * y0 > m2 + m3)) return;
+  const glyph::view cell = glyph::cell_view(&g);
+  if (!(2 * dx < 3 * dy || cell.Empty(0, dx / 2, dy / 2, dy - 1))) return;
+  int w = 2 * dy >= m4 - m1 ? 98 : 100;
+  const int d = x1 - x0;
+  const int a = pg.R(x0, y0, d), c = pg.R(x0, y1, d);
+  const int e = pg.L(x1, y0, d), f = pg.L(x1, y1, d);
+  if (a > c && e < f) {
+    mulf(w, 99);
+  } else {
+    if (pg.R(x0, (y0 + y1 + 1) / 2, dx) < dx / 2) mulf(w, 98);
+    if (pg.L(x1, y1, dx) < dx / 2) mulf(w, 98);
+    const int t = dy > 5 ? 1 : 0;
+    if (pg.L(x0, y1 - t, dx) > (dx + 1) / 2 && pg.L(x0, y1, dx) > (dx + 1) / 2) mulf(w, 96);
+  }
+  if (b->dots == 1) {
+    setac(b, ';', w);
+    mulf(w, 99);
+  }
+  setac(b, ',', w);
+}
+
+code_t apostrophe_or_quote(box *b, const glyph::view &pg, int dx, int dy) {
+  const int x0 = b->x0, x1 = b->x1, y0 = b->y0, y1 = b->y1;
+  const int m1 = b->m1, m2 = b->m2, m3 = b->m3, m4 = b->m4;
+  if (!(2 * dy < m4 - m1 && 2 * y0 < m1 + m2 && 3 * y1 < m2 + 2 * m3)) return CODE_UNKNOWN;
+  int w = 2 * y1 >= m2 + m3 ? 96 : 100;
+  if (3 * y1 >= m3 + 2 * m2) mulf(w, 96);
+  if (pg.Black(x0, x1, (m2 + m3) / 2, m4)) mulf(w, 98);
+  code_t ch;
+  if (dx > 4 && pg.row(y1) == 2) {
+    ch = '"';
+    if (pg.Black((x0 + x1) / 2, (x0 + x1) / 2, y0, y1)) mulf(w, 96);
+  } else {
+    ch = '\'';
+    if (pg.row(y0) != 1) mulf(w, 96);
+    if (pg.row((y0 + y1) / 2) != 1) mulf(w, 98);
+    if (dy < dx) mulf(w, 96);
+  }
+  setac(b, ch, w);
+  return w > 99 ? ch : CODE_UNKNOWN;
+}
+
+// The small marks above the x-height: tilde and circumflex.
+bool high_small_mark(const box *b, int dx, int dy, int min_dx) {
+  return 2 * dy < b->m4 - b->m1 && dx >= dy && dx > min_dx && dy > 1 && 2 * b->y0 < b->m1 + b->m2 &&
+         3 * b->y1 < b->m3 + 2 * b->m2;
+}
+
+void tilde(box *b, const glyph::view &pg, int dx, int dy) {
+  if (!high_small_mark(b, dx, dy, 3)) return;
+  const int x0 = b->x0, x1 = b->x1, y0 = b->y0, y1 = b->y1;
+  if (pg.R(x0, y0, dx) > pg.R(x0, y1, dx) && pg.L(x1, y0, dx) < pg.L(x1, y1, dx) &&
+      pg.row(y0) == 2 && pg.row(y1) == 2)
+    setac(b, '~', 99);
+}
+
+void circumflex(box *b, const glyph::view &pg, int dx, int dy) {
+  if (!high_small_mark(b, dx, dy, 2)) return;
+  const int x0 = b->x0, x1 = b->x1, y0 = b->y0, y1 = b->y1;
+  const int e8 = dx / 8;
+  const int a = pg.R(x0, y0, dx), c = pg.L(x1, y0, dx);
+  const bool left_falls = a > pg.R(x0, y1, dx) - e8 || a > pg.R(x0, y1 - 1, dx) - e8;
+  const bool right_falls = c > pg.L(x1, y1, dx) - e8 || c > pg.L(x1, y1 - 1, dx) - e8;
+  if (left_falls && right_falls && pg.row(y0) == 1 && (pg.row(y1) == 2 || pg.row(y1 - 1) == 2))
+    setac(b, '^', 99);
+}
+
+// Looks once more for an accent the driver did not find: ink that starts in the upper quarter
+// of the box, ends in an empty row above its middle, and is more than a fifth as high as the
+// zone above the small letters.
+void late_accent_check(box *b, const glyph::view &pg, int dx, int dy) {
+  const int x0 = b->x0, x1 = b->x1, y0 = b->y0;
+  const int half = y0 + dy / 2;
+  int i1 = b->m1;
+  while (i1 < half && pg.Empty(x0 + dx / 4, x1, i1, i1)) i1++;
+  int y = i1;
+  if (i1 < y0 + dy / 4) {
+    while (y < half && pg.Black(x0, x1, y, y)) y++;
+    if (y >= half) return;
+  }
+  if (y < half && 5 * (y - i1 + 1) > b->m2 - b->m1) testumlaut(b, pg.cs, UMLAUT_CUT_MARK, nullptr);
+}
+
+}  // namespace
+
+code_t ocr0(box *b, pix *cell, int cs) {
+  glyph_ctx g = make_glyph_ctx(b, cell, cs);
+  const int dx = b->x1 - b->x0 + 1, dy = b->y1 - b->y0 + 1;
+  const glyph::view pg = glyph::page_view(&g);
+
+  // An appendix in the descender zone that stands apart from the glyph is cut off.
+  if (2 * b->y0 < b->m2 + b->m3 && b->m4 > b->m3 && 2 * b->y1 > b->m3 + b->m4) {
+    for (int y = (b->m2 + b->m3) / 2; 2 * y < b->m3 + b->m4; y++) {
+      if (pg.Black(b->x0, b->x1, y, y)) continue;
+      const int xm = (b->x0 + b->x1) / 2;
+      if (pg.Empty(xm, xm, y, b->m4) && y > b->y0) b->y1 = y;
+      break;
+    }
+  }
+
+  code_t r = dash_or_underscore(b, pg, dx, dy);
+  if (r != CODE_UNKNOWN) return r;
+  if ((r = equals_sign(b, pg, dx, dy)) != CODE_UNKNOWN) return r;
+  if ((r = colon(b, g, pg, dx, dy)) != CODE_UNKNOWN) return r;
+  if ((r = semicolon(b, pg, dx, dy)) != CODE_UNKNOWN) return r;
+  full_stop(b, pg, dx, dy);
+  comma(b, g, pg, dx, dy);
+  if ((r = apostrophe_or_quote(b, pg, dx, dy)) != CODE_UNKNOWN) return r;
+  tilde(b, pg, dx, dy);
+  circumflex(b, pg, dx, dy);
+  if (b->dots == 0) late_accent_check(b, pg, dx, dy);
+
+  if (JOB->cfg.digits_only) return ocr0n(&g);
+  r = ocr1(b, cell, cs);
+  if (r != CODE_UNKNOWN) return r;
+  bool first = true;
+  for (const cascade_step &step : cascade) {
+    if (!first && r != CODE_UNKNOWN && b->num_ac > 0 && b->wac[0] > 99) break;
+    first = false;
+    r = step.recognizer(&g);
+  }
+
+  if (b->num_ac == 0 && r != CODE_UNKNOWN) std::fprintf(stderr, "<!--ERROR 576-->");
+  if (b->num_ac > 0 && b->wac[0] > 95) {
+    r = b->tac[0];
+    b->c = r;
+  }
+  for (int k = 0; k < b->num_ac; k++)
+    if (b->tac[k] == r) {
+      r = b->tac[0];
+      break;
+    }
+  return r;
+}
+
+}  // namespace tavu

@@ -1,0 +1,152 @@
+#include "engine/context.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "recognition/candidates.h"
+#include "tests/support/bitmap.h"
+
+namespace tavu {
+namespace {
+
+using testing::job_fixture;
+
+// A row of boxes from a string: each character one box 8 pixels wide with 2 pixels between,
+// '|' ... as written; uncertain boxes get a second candidate.
+struct text_row : job_fixture {
+  unsigned char pixel_data[1] = {255};
+  pix page{pixel_data, 1000, 100, 1};
+  std::vector<box *> all;
+
+  box *add(int c, int x0, int x1, std::initializer_list<std::pair<int, int>> cand = {}) {
+    box *b = malloc_box(nullptr);
+    b->x0 = x0, b->x1 = x1, b->y0 = 10, b->y1 = 30;
+    b->c = static_cast<code_t>(c);
+    b->ac = CODE_UNKNOWN;
+    b->line = 1;
+    b->number = 1;
+    b->p = &page;
+    for (auto [code, weight] : cand) setac(b, code, weight);
+    if (cand.size() == 0) b->c = static_cast<code_t>(c);
+    list_app(&job.res.boxes, b);
+    all.push_back(b);
+    return b;
+  }
+  // Plain neighbours, then the glyph under test, then plain neighbours.
+  box *row(const std::string &before, std::initializer_list<std::pair<int, int>> cand,
+           const std::string &after) {
+    int x = 0;
+    for (char c : before) add(c, x, x + 7), x += 10;
+    box *b = add(cand.begin()->first, x, x + 7, cand);
+    x += 10;
+    for (char c : after) add(c, x, x + 7), x += 10;
+    return b;
+  }
+  std::string text() {
+    std::string s;
+    list_for_each<box>(&job.res.boxes, [&](box *b) { s += char(b->c); });
+    return s;
+  }
+};
+
+TEST(Context, ILikeGlyphsFollowTheirNeighbours) {
+  struct {
+    const char *before;
+    std::pair<int, int> first, second;
+    const char *after;
+    char expected;
+  } cases[] = {
+      {"\n", {'|', 90}, {'I', 85}, "t", 'I'},  // a word at the start of a line
+      {"a", {'1', 90}, {'l', 80}, "e", 'l'},   // before a vowel
+      {"4", {'l', 90}, {'1', 80}, "2", '1'},   // between digits
+      {" ", {'l', 90}, {'I', 80}, "n", 'I'},   // a capital before a consonant
+      {"b", {'I', 90}, {'l', 80}, "x", 'l'},   // after a lower-case letter
+      {" ", {'l', 90}, {'1', 80}, "O", '1'},   // before O after no letter
+      {"a", {'1', 90}, {'7', 80}, "e", '1'},   // the reading is not a candidate
+  };
+  for (const auto &c : cases) {
+    text_row t;
+    box *b = t.row(c.before, {c.first, c.second}, c.after);
+    context_correction(&t.page);
+    EXPECT_EQ(b->c, c.expected) << c.before << char(c.first.first) << c.after;
+    EXPECT_EQ(b->num_ac, 2);  // the candidates stay as they were
+  }
+}
+
+TEST(Context, CertainOrSingleCandidatesAreLeftAlone) {
+  text_row single;
+  box *b = single.row("a", {{'0', 90}}, "b");
+  context_correction(&single.page);
+  EXPECT_EQ(b->c, '0');
+  text_row certain;
+  b = certain.row("a", {{'1', 100}, {'l', 90}}, "e");
+  context_correction(&certain.page);
+  EXPECT_EQ(b->c, '1');
+}
+
+TEST(Context, OLikeGlyphs) {
+  struct {
+    const char *before;
+    std::pair<int, int> first, second;
+    const char *after;
+    char expected;
+  } cases[] = {
+      {"b", {'0', 90}, {'O', 80}, "x", 'O'},
+      {" ", {'O', 90}, {'0', 80}, "7", '0'},
+  };
+  for (const auto &c : cases) {
+    text_row t;
+    box *b = t.row(c.before, {c.first, c.second}, c.after);
+    context_correction(&t.page);
+    EXPECT_EQ(b->c, c.expected);
+  }
+}
+
+TEST(Context, ASpaceIsInsertedBeforeACapitalRunInto) {
+  text_row t;
+  t.add('a', 0, 7);
+  t.add('b', 9, 16);
+  box *cap = t.add('C', 22, 29, {{'C', 90}, {'c', 80}});  // gap 5 before, 1 after
+  t.add('d', 31, 38);
+  context_correction(&t.page);
+  EXPECT_EQ(t.text(), "ab Cd");
+  box *space = static_cast<box *>(list_prev(&t.job.res.boxes, cap));
+  EXPECT_EQ(space->x0, 18);
+  EXPECT_EQ(space->x1, 20);
+  EXPECT_EQ(space->number, -1);
+}
+
+TEST(Context, NarrowSpaceBeforePunctuationGoes) {
+  text_row t;
+  t.job.res.mX = 8;
+  t.add('a', 0, 7);
+  t.add(' ', 8, 12);
+  t.add('.', 13, 15, {{'.', 90}, {',', 80}});
+  t.add('\n', 16, 20);
+  context_correction(&t.page);
+  EXPECT_EQ(t.text(), "a.\n");
+}
+
+TEST(Context, TwoApostrophesMakeADoubleQuote) {
+  text_row t;
+  t.job.res.mX = 8;
+  t.add('a', 0, 7);
+  t.add('\'', 10, 11);
+  t.add('\'', 14, 15, {{'\'', 90}, {',', 80}});
+  t.add('b', 20, 27);
+  context_correction(&t.page);
+  EXPECT_EQ(t.text(), "a\"b");
+}
+
+TEST(Context, ClassesIgnoreTheLocaleAndCodesAbove127) {
+  for (int c : {0xC4, 0xE4, 0xB5, 0x2022}) {
+    EXPECT_FALSE(wisupper(c) || wislower(c) || wisalpha(c) || wisdigit(c) || wisspace(c)) << c;
+  }
+  EXPECT_TRUE(wisspace('\t') && wisspace('\r') && wisspace(' '));
+  EXPECT_TRUE(wisupper('Q') && wislower('q') && wisdigit('7') && wisalpha('Z'));
+}
+
+}  // namespace
+}  // namespace tavu

@@ -1,0 +1,116 @@
+#include "recognition/glyphs/glyphs.h"
+#include "tests/support/glyphs.h"
+
+namespace tavu {
+namespace {
+
+using testing::art;
+using testing::fonts;
+using testing::rendered;
+
+TEST(GlyphCapitalM, ReadsRenderedCapitals) {
+  for (const std::string &font : fonts()) {
+    auto t = rendered(font, 'M');
+    ASSERT_TRUE(t);
+    EXPECT_EQ(glyph_M(&t->ctx), 'M') << font;
+    EXPECT_EQ(t->weight('M'), 100) << font;
+  }
+}
+
+TEST(GlyphCapitalM, RefusesLookAlikes) {
+  for (const std::string &font : fonts())
+    for (const int code : {'N', 'W', 'm'}) {
+      auto t = rendered(font, code);
+      ASSERT_TRUE(t);
+      glyph_M(&t->ctx);
+      EXPECT_EQ(t->weight('M'), 0) << font << ' ' << static_cast<char>(code);
+    }
+}
+
+TEST(GlyphCapitalM, NeedsMiddleStrokes) {
+  // The V reaches down to the foot: certain.
+  auto deep = art(
+      {
+          ".................",
+          ".####.......####.",
+          ".####.......####.",
+          ".####.......####.",
+          ".##.##.....##.##.",
+          ".##.##.....##.##.",
+          ".##.##.....##.##.",
+          ".##..##...##..##.",
+          ".##..##...##..##.",
+          ".##..##...##..##.",
+          ".##...##.##...##.",
+          ".##...##.##...##.",
+          ".##...##.##...##.",
+          ".##....###....##.",
+          ".##....###....##.",
+          ".##....###....##.",
+          ".##....###....##.",
+          ".................",
+      },
+      1, 6, 16, 20);
+  EXPECT_EQ(glyph_M(&deep->ctx), 'M');
+  EXPECT_EQ(deep->weight('M'), 100);
+
+  // A notch only at the top: every probed row crosses two strokes.
+  auto shallow = art(
+      {
+          ".................",
+          ".####.......####.",
+          ".##..##...##..##.",
+          ".##....###....##.",
+          ".##...........##.",
+          ".##...........##.",
+          ".##...........##.",
+          ".##...........##.",
+          ".##...........##.",
+          ".##...........##.",
+          ".##...........##.",
+          ".##...........##.",
+          ".##...........##.",
+          ".##...........##.",
+          ".##...........##.",
+          ".##...........##.",
+          ".##...........##.",
+          ".................",
+      },
+      1, 6, 16, 20);
+  glyph_M(&shallow->ctx);
+  EXPECT_EQ(shallow->weight('M'), 0);
+}
+
+// The M above with its right leg starting one row lower, so that its top row holds one run;
+// rows is the number of rows below the top one.
+std::unique_ptr<testing::glyph> single_run_top(int rows) {
+  std::vector<std::string> r = {
+      ".................",
+      ".####............",
+  };
+  const std::vector<std::string> body = {
+      ".####.......####.", ".####.......####.", ".##.##.....##.##.", ".##.##.....##.##.",
+      ".##.##.....##.##.", ".##..##...##..##.", ".##..##...##..##.", ".##..##...##..##.",
+      ".##...##.##...##.", ".##...##.##...##.", ".##...##.##...##.", ".##....###....##.",
+      ".##....###....##.", ".##....###....##.", ".##....###....##.", ".##....###....##.",
+  };
+  r.insert(r.end(), body.begin(), body.begin() + rows);
+  r.push_back(".................");
+  const int H = rows + 1;
+  return std::make_unique<testing::glyph>(r, 1, 1 + H / 3, H, H + H / 4);
+}
+
+TEST(GlyphCapitalM, LowGlyphWithOneRunOnTopIsNotCertain) {
+  auto low = single_run_top(15);
+  ASSERT_EQ(low->b.y1 - low->b.y0 + 1, 16);
+  glyph_M(&low->ctx);
+  EXPECT_EQ(low->weight('M'), 99);
+
+  auto tall = single_run_top(16);
+  ASSERT_EQ(tall->b.y1 - tall->b.y0 + 1, 17);
+  EXPECT_EQ(glyph_M(&tall->ctx), 'M');
+  EXPECT_EQ(tall->weight('M'), 100);
+}
+
+}  // namespace
+}  // namespace tavu
