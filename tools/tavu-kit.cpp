@@ -1,6 +1,7 @@
 // tavu-kit: a small host that drives the translator add-on the way the Translation Kit does:
 // it loads the module, looks its exports up by name, identifies a bitmap stream, translates it
-// into a memory stream and writes the text to standard output.
+// into a memory stream and writes the text to standard output. With --config it asks for the
+// configuration view instead and prints its view tree.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 
 #include "cli/input.h"
 #include "engine/job.h"
+#include "platform/interface.h"
 #include "platform/streams.h"
 #include "platform/translation.h"
 
@@ -21,6 +23,10 @@ using identify_fn = status_t (*)(BPositionIO *, const translation_format *, BMes
                                  translator_info *, uint32);
 using translate_fn = status_t (*)(BPositionIO *, const translator_info *, BMessage *, uint32,
                                   BPositionIO *);
+using make_config_fn = status_t (*)(BMessage *, BView **, BRect *);
+
+constexpr const char *USAGE =
+    "Usage: tavu-kit [--addon PATH] FILE | tavu-kit [--addon PATH] --config";
 
 [[noreturn]] void fail(const std::string &message) {
   std::fprintf(stderr, "tavu-kit: %s\n", message.c_str());
@@ -76,6 +82,31 @@ void bitmap_stream(const tavu::pix &page, BMallocIO &s) {
   }
 }
 
+// One line per view, indented by its depth: name, frame (left top right bottom) and, for a string
+// view, its text.
+void print_view_tree(const BView &view, int depth) {
+  const BRect f = view.Frame();
+  std::printf("%*s%s %g %g %g %g", 2 * depth, "", view.Name(), f.left, f.top, f.right, f.bottom);
+  if (auto *text = dynamic_cast<const BStringView *>(&view)) std::printf(" \"%s\"", text->Text());
+  std::printf("\n");
+  for (int32 i = 0; i < view.CountChildren(); i++) print_view_tree(*view.ChildAt(i), depth + 1);
+}
+
+int show_config(void *module) {
+  auto make_config = reinterpret_cast<make_config_fn>(dlsym(module, "MakeConfig"));
+  if (!make_config) fail("the add-on does not export MakeConfig");
+  BView *view = nullptr;
+  BRect extent;
+  if (status_t s = make_config(nullptr, &view, &extent); s != B_OK) fail_status("MakeConfig", s);
+  if (!view) fail("MakeConfig gave no view");
+  std::printf("extent %g %g %g %g\n", extent.left, extent.top, extent.right, extent.bottom);
+  print_view_tree(*view, 0);
+  // The host owns the view.
+  delete view;
+  if (std::fflush(stdout) != 0) fail("error writing the view tree");
+  return 0;
+}
+
 bool starts_with_bitmap_magic(const char *name) {
   BFile f(name, O_RDONLY);
   unsigned char magic[4];
@@ -89,23 +120,28 @@ bool starts_with_bitmap_magic(const char *name) {
 int main(int argc, char **argv) {
   std::string addon = default_addon();
   const char *file = nullptr;
+  bool config = false;
   for (int i = 1; i < argc; i++) {
     if (std::strcmp(argv[i], "--addon") == 0 && i + 1 < argc) {
       addon = argv[++i];
     } else if (std::strncmp(argv[i], "--addon=", 8) == 0) {
       addon = argv[i] + 8;
+    } else if (std::strcmp(argv[i], "--config") == 0) {
+      config = true;
     } else if (argv[i][0] == '-' && argv[i][1]) {
-      fail(std::string("unknown option '") + argv[i] + "'\nUsage: tavu-kit [--addon PATH] FILE");
+      fail(std::string("unknown option '") + argv[i] + "'\n" + USAGE);
     } else if (!file) {
       file = argv[i];
     } else {
-      fail("only one FILE is read\nUsage: tavu-kit [--addon PATH] FILE");
+      fail(std::string("only one FILE is read\n") + USAGE);
     }
   }
-  if (!file) fail("no FILE given\nUsage: tavu-kit [--addon PATH] FILE");
+  if (config == (file != nullptr))
+    fail(std::string(config ? "--config reads no FILE\n" : "no FILE given\n") + USAGE);
 
   void *module = dlopen(addon.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!module) fail(std::string("cannot load the add-on: ") + dlerror());
+  if (config) return show_config(module);
   for (const char *name : {"translatorName", "translatorInfo", "translatorVersion", "inputFormats",
                            "outputFormats", "Identify", "Translate"})
     if (!dlsym(module, name)) fail(std::string("the add-on does not export ") + name);

@@ -1,5 +1,5 @@
 // The translator add-on's face toward the Translation Kit: its exported names, format tables,
-// Identify and Translate, and the bitmap intake and text emission around the engine.
+// Identify, Translate and MakeConfig, and the bitmap intake and text emission around the engine.
 #pragma once
 
 #include "engine/job.h"
@@ -7,6 +7,9 @@
 #include "platform/translation.h"
 
 #define TAVU_EXPORT __attribute__((visibility("default")))
+
+class BRect;
+class BView;
 
 // The translator's text type.
 constexpr uint32 TAVU_TEXT_TYPE = four_cc("TAVU");
@@ -22,6 +25,9 @@ TAVU_EXPORT status_t Identify(BPositionIO *source, const translation_format *in_
                               BMessage *extension, translator_info *out_info, uint32 out_type);
 TAVU_EXPORT status_t Translate(BPositionIO *source, const translator_info *in_info,
                                BMessage *extension, uint32 out_type, BPositionIO *destination);
+// The information view that the Kit shows as the translator's configuration panel; the caller
+// owns the view.
+TAVU_EXPORT status_t MakeConfig(BMessage *extension, BView **view, BRect *extent);
 }
 
 extern char native_translator_file_name[32];
