@@ -1,0 +1,16 @@
+#!/bin/sh
+# Installs the Debian packages TAVU needs to build, to run its tests and to read the common
+# image formats. Run it as root or as a user who may use sudo.
+set -e
+packages="cmake g++ make libgtest-dev libx11-dev
+  gzip bzip2 netpbm libjpeg-turbo-progs ghostscript
+  xvfb x11-apps xfonts-base"
+missing=$(dpkg-query -W -f='${db:Status-Abbrev} ${Package}\n' $packages 2>/dev/null |
+  awk '$1 != "ii" { print $2 }')
+for p in $packages; do
+  dpkg-query -W "$p" >/dev/null 2>&1 || missing="$missing $p"
+done
+[ -z "$(echo $missing)" ] && exit 0
+if [ "$(id -u)" = 0 ]; then sudo=; else sudo=sudo; fi
+$sudo apt-get update
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y $missing
