@@ -47,7 +47,7 @@ def main():
             for line in par.split("\n"):
                 if y >= height - margin - step:
                     break
-                draw.text((margin, y), line, font=font, fill=0)
+                draw.text((margin, y), line, font=font, fill=0, features=["-liga"])
                 y += step
             y += step
     sys.stdout.buffer.write(b"P5\n%d %d\n255\n" % (width, height) + img.tobytes())

@@ -24,7 +24,7 @@ def main():
     img = Image.new("L", (width, height), 255)
     draw = ImageDraw.Draw(img)
     for i, line in enumerate(lines):
-        draw.text((MARGIN, MARGIN + i * step), line, font=font, fill=0)
+        draw.text((MARGIN, MARGIN + i * step), line, font=font, fill=0, features=["-liga"])
     with open(out, "wb") as f:
         f.write(b"P5\n%d %d\n255\n" % img.size + img.tobytes())
 
