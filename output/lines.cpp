@@ -144,8 +144,9 @@ void store_boxtree_lines(int mode) {
       if (xml) {
         line += space_element(b);
       } else {
-        const int raw = b->x0 - lines.x0[b->line] +
-                        (job->src.image.x > 0 ? b->y0 * lines.dy / job->src.image.x : 0) - least;
+        // The indent is measured from the least indented line of the page, along the slope.
+        const int raw =
+            b->x0 + (job->src.image.x > 0 ? b->y0 * lines.dy / job->src.image.x : 0) - least;
         const int n = raw / mX;
         if (n > 0) {
           line.append(static_cast<std::size_t>(n), ' ');

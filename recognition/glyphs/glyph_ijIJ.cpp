@@ -114,7 +114,8 @@ code_t glyph_ijIJ(const glyph_ctx *g) {
     if (3 * W < H && m2 != 0) {
       const int a = c.U(W / 2, H - 1);
       const int b = c.bU(W / 2, H - 1 - a);
-      if (y1 - a >= m3 - 2 && std::abs(y1 - a - b - m2) * 3 <= m2 - m1 &&
+      // The stem ends on the base line, not down in the descender zone as a j does.
+      if (y1 - a >= m3 - 2 && 2 * (y1 - a) <= m3 + m4 && std::abs(y1 - a - b - m2) * 3 <= m2 - m1 &&
           pg.Black(x0, x1, y0, (m1 + m2) / 2)) {
         // A white row within three rows above the stem parts it from the dot.
         const int gr = y1 - a - b;

@@ -86,6 +86,21 @@ TEST(LineStore, SpacesIndentationAndAlternatives) {
   EXPECT_EQ(t.stored(), (std::vector<std::string>{"  a  e_z"}));
 }
 
+TEST(LineStore, LinesAreIndentedFromTheLeastIndentedLine) {
+  line_store t;
+  t.job.res.mX = 10;
+  t.job.res.lines.num = 3;
+  t.set_line(1, 0, 3, 9, 12);
+  t.set_line(2, 20, 23, 29, 32);
+  t.job.res.lines.x0[1] = 10;  // each line starts at its own first box
+  t.job.res.lines.x0[2] = 40;
+  t.add('a', 1, 10, 15);
+  t.add('\n', 2, 40, 45, -1);
+  t.add('b', 2, 40, 45);  // 30 pixels further in: three spaces
+  store_boxtree_lines(0);
+  EXPECT_EQ(t.stored(), (std::vector<std::string>{"a", "   b"}));
+}
+
 TEST(LineStore, UnknownMarkInsteadOfTheAlternativeWhenComparingIsOff) {
   line_store t;
   t.job.res.mX = 0;  // no spaces, no indentation
