@@ -15,14 +15,20 @@ namespace tavu {
 
 using glyph::mulf;
 
-glyph_ctx make_glyph_ctx(box *b, pix *cell, int cs) {
-  glyph_ctx g{b, cell, cs, 0, 0, {}};
+bool reaches_ascender_zone(const box *b) {
   const int y0 = b->y0, y1 = b->y1, m1 = b->m1, m2 = b->m2, m3 = b->m3, m4 = b->m4;
   // A glyph lying low on a sloping line is judged with its top raised by its overhang.
-  g.ascender = 2 * y0 <= m1 + m2 ||
-               (y0 < m2 && y1 > m3 && 2 * y1 < m3 + m4 && 2 * (y0 - (y1 - m3)) <= m1 + m2);
-  g.descender = 2 * y1 >= m3 + m4;
-  num_hole(b->x0, b->x1, y0, y1, b->p, cs, &g.holes);
+  return 2 * y0 <= m1 + m2 ||
+         (y0 < m2 && y1 > m3 && 2 * y1 < m3 + m4 && 2 * (y0 - (y1 - m3)) <= m1 + m2);
+}
+
+bool reaches_descender_zone(const box *b) {
+  return 2 * b->y1 >= b->m3 + b->m4;
+}
+
+glyph_ctx make_glyph_ctx(box *b, pix *cell, int cs) {
+  glyph_ctx g{b, cell, cs, reaches_ascender_zone(b), reaches_descender_zone(b), {}};
+  num_hole(b->x0, b->x1, b->y0, b->y1, b->p, cs, &g.holes);
   return g;
 }
 

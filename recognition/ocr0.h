@@ -19,6 +19,10 @@ struct glyph_ctx {
 
 // Step 1 of the cascade: the context of a box and its cell.
 glyph_ctx make_glyph_ctx(tavu::box *b, pix *cell, int cs);
+// Whether the box, as its bounds are now, reaches into the ascender and capital zone and into
+// the descender zone of its line.
+bool reaches_ascender_zone(const tavu::box *b);
+bool reaches_descender_zone(const tavu::box *b);
 
 // Classifies one prepared glyph; the recognised code or CODE_UNKNOWN.
 code_t ocr0(tavu::box *b, pix *cell, int cs);

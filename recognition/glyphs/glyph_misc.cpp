@@ -392,8 +392,7 @@ code_t glyph_misc(const glyph_ctx *g) {
   box *b = g->box;
   const glyph::view cv = glyph::cell_view(g), pg = glyph::page_view(g);
   // The zones of the box as it is now: the accent check may have lowered its top.
-  const glyph_ctx now = make_glyph_ctx(b, g->cell, g->cs);
-  const bool tall = now.ascender, deep = now.descender;
+  const bool tall = reaches_ascender_zone(b), deep = reaches_descender_zone(b);
   const int W = cv.W, H = cv.H;
 
   const int ff = ligature_ff(g, cv, pg, tall, deep);
