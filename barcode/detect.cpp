@@ -1,11 +1,17 @@
 #include "barcode/detect.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <new>
+#include <queue>
+#include <set>
+#include <utility>
+#include <vector>
 
 #include "barcode/symbologies.h"
 #include "recognition/primitives.h"
@@ -119,33 +125,80 @@ int detect_barcode(job_t *job) {
   if (verbose) std::fprintf(stderr, "# detect barcode ");
   int bars = 0, deleted = 0;
 
-  list_for_each<box>(boxes, [&](box *b) {
-    if (!takes_part(b) || !inside_page(b, page)) return;
+  // The boxes by their place in the list and by their left edge. Boxes are only deleted here,
+  // and a seed only takes the extent of its group, so one index serves the whole stage: a
+  // search looks at the boxes of the columns where a bar can join or be swallowed, and takes
+  // them in list order, as a walk over the list would meet them. The deleted boxes leave the
+  // list at the end.
+  std::vector<box *> all;
+  list_for_each<box>(boxes, [&](box *b) { all.push_back(b); });
+  const int n = static_cast<int>(all.size());
+  std::vector<bool> gone(n, false);
+  // Only boxes taller than a bar can join a group, and no box grows taller here.
+  std::set<std::pair<int, int>> by_left, tall_by_left;  // x0, place
+  for (int i = 0; i < n; i++) {
+    by_left.insert({all[i]->x0, i});
+    if (all[i]->y1 - all[i]->y0 > MIN_BAR_HEIGHT) tall_by_left.insert({all[i]->x0, i});
+  }
+  // Puts the places after `after` of the tall boxes whose left edge lies in [low, high] into
+  // next.
+  auto collect = [&](long long low, long long high, int after,
+                     std::priority_queue<int, std::vector<int>, std::greater<int>> &next) {
+    if (low > high) return;
+    for (auto it = tall_by_left.lower_bound(
+             {static_cast<int>(std::max<long long>(low, INT_MIN)), INT_MIN});
+         it != tall_by_left.end() && it->first <= high; ++it)
+      if (it->second > after) next.push(it->second);
+  };
+
+  for (int bi = 0; bi < n; bi++) {
+    box *b = all[bi];
+    if (gone[bi] || !takes_part(b) || !inside_page(b, page)) continue;
     const int h = b->y1 - b->y0;
-    if (h <= MIN_BAR_HEIGHT) return;
+    if (h <= MIN_BAR_HEIGHT) continue;
     // The width of the bar on its middle row, without the white on either side.
     const int ym = (b->y0 + b->y1) / 2, span = b->x1 - b->x0;
     const int s = span + 1 - loop(page, b->x1, ym, span, cs, COLOR_WHITE, LEFT) -
                   loop(page, b->x0, ym, span, cs, COLOR_WHITE, RIGHT);
-    if (BAR_SLENDERNESS * s >= h) return;
+    if (BAR_SLENDERNESS * s >= h) continue;
 
     group g{
         b->x0, b->x1, b->y0, b->y1, b->y0, b->y1, b->y0, b->y1, REACH_WIDTHS * (b->x1 - b->x0 + 2),
         1};
     for (bool added = true; added;) {
       added = false;
-      list_for_each<box>(boxes, [&](box *k) {
-        if (k == b || !takes_part(k) || !inside_page(k, page)) return;
+      // A bar joins only within reach of the group's ends: its left edge lies in the window,
+      // which grows with the group while the pass goes on.
+      std::priority_queue<int, std::vector<int>, std::greater<int>> next;
+      long long low = static_cast<long long>(g.left) - g.reach + 1;
+      long long high = static_cast<long long>(g.right) + g.reach - 1;
+      collect(low, high, -1, next);
+      while (!next.empty()) {
+        const int ki = next.top();
+        next.pop();
+        box *k = all[ki];
+        if (gone[ki] || k == b || !takes_part(k) || !inside_page(k, page)) continue;
         const int hk = k->y1 - k->y0;
-        if (hk <= MIN_BAR_HEIGHT || hk <= BAR_SLENDERNESS * s) return;
-        if (join(g, k)) added = true;
-      });
+        if (hk <= MIN_BAR_HEIGHT || hk <= BAR_SLENDERNESS * s) continue;
+        if (!join(g, k)) continue;
+        added = true;
+        const long long new_low = static_cast<long long>(g.left) - g.reach + 1;
+        const long long new_high = static_cast<long long>(g.right) + g.reach - 1;
+        collect(new_low, low - 1, ki, next);
+        collect(high + 1, new_high, ki, next);
+        low = std::min(low, new_low);
+        high = std::max(high, new_high);
+      }
     }
     bars = g.count;
-    if (g.count <= MIN_GROUP) return;
+    if (g.count <= MIN_GROUP) continue;
 
     b->c = CODE_PICTURE;
+    by_left.erase({b->x0, bi});
+    tall_by_left.erase({b->x0, bi});
     b->x0 = g.left, b->x1 = g.right, b->y0 = g.top, b->y1 = g.bottom;
+    by_left.insert({b->x0, bi});
+    tall_by_left.insert({b->x0, bi});
     if (verbose) {
       const int middle = (g.top + g.bottom) / 2;
       if (num_cross(g.left, g.right, middle, middle, page, cs) != g.count)
@@ -157,14 +210,28 @@ int detect_barcode(job_t *job) {
     b->obj = decode_barcode(b);
     if (!b->obj) b->obj = unknown_element();
 
-    list_for_each<box>(boxes, [&](box *d) {
-      if (d == b || !takes_part(d) || !aligned(d, g.top, g.bottom) || d->x1 > g.right ||
-          d->x0 < g.left)
-        return;
-      list_del(boxes, d);
-      free_box(d);
+    // The bars of the group, and whatever else lies in its band between its ends.
+    for (auto it = by_left.lower_bound({g.left, INT_MIN});
+         it != by_left.end() && it->first <= g.right;) {
+      const int di = it->second;
+      box *d = all[di];
+      if (gone[di] || d == b || !takes_part(d) || !aligned(d, g.top, g.bottom) || d->x1 > g.right ||
+          d->x0 < g.left) {
+        ++it;
+        continue;
+      }
+      it = by_left.erase(it);
+      tall_by_left.erase({d->x0, di});
+      gone[di] = true;
       deleted++;
-    });
+    }
+  }
+  int place = 0;
+  list_for_each<box>(boxes, [&](box *b) {
+    if (gone[place++]) {
+      list_del(boxes, b);
+      free_box(b);
+    }
   });
 
   job->res.numC = job->res.sumX = job->res.sumY = 0;

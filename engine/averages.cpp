@@ -1,6 +1,8 @@
 #include "engine/averages.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace tavu {
 
@@ -9,19 +11,22 @@ namespace {
 // Similar boxes an oversized box needs in its row (itself included) to stay text.
 constexpr int MIN_ROW_OF_SIMILAR = 5;
 
-// The boxes that are not pictures and stand on the same level as b with a similar height.
-int count_similar_on_level(const box *b) {
+// The boxes that are not pictures and stand on the same level as b with a similar height,
+// looked up among the boxes sorted by their top.
+int count_similar_on_level(const box *b, const std::vector<box *> &by_top) {
   const int h = b->y1 - b->y0;
   const int l = (h + 1) / 2;
   int n = 0;
-  list_for_each<box>(&JOB->res.boxes, [&](box *o) {
-    if (o->c == CODE_PICTURE) return;
+  auto from = std::lower_bound(by_top.begin(), by_top.end(), b->y0 - l,
+                               [](const box *o, int y) { return o->y0 < y; });
+  for (auto it = from; it != by_top.end() && (*it)->y0 <= b->y0 + l; ++it) {
+    const box *o = *it;
+    if (o->c == CODE_PICTURE) continue;
     const int ho = o->y1 - o->y0;
-    if (ho > 2 * h || h > 2 * ho) return;
-    if (o->y0 < b->y0 - l || o->y0 > b->y0 + l) return;
-    if (o->y1 < b->y1 - l || o->y1 > b->y1 + l) return;
+    if (ho > 2 * h || h > 2 * ho) continue;
+    if (o->y1 < b->y1 - l || o->y1 > b->y1 + l) continue;
     n++;
-  });
+  }
   return n;
 }
 
@@ -35,10 +40,15 @@ int detect_pictures(job_t * /*job*/) {
   if (JOB->cfg.verbose)
     std::fprintf(stderr, "# detect pictures, frames, noAlphas, mXmY= %d %d ... ", res.mX, res.mY);
   int marked = 0;
+  // Boxes only change their code here, so they can be sorted by their top once.
+  std::vector<box *> by_top;
+  list_for_each<box>(&res.boxes, [&](box *b) { by_top.push_back(b); });
+  std::stable_sort(by_top.begin(), by_top.end(),
+                   [](const box *a, const box *b) { return a->y0 < b->y0; });
   list_for_each<box>(&res.boxes, [&](box *b) {
     if (b->c == CODE_PICTURE) return;
     const bool oversized = 4 * res.mX < b->x1 - b->x0 + 1 || 4 * res.mY < b->y1 - b->y0 + 1;
-    if (oversized && count_similar_on_level(b) < MIN_ROW_OF_SIMILAR) {
+    if (oversized && count_similar_on_level(b, by_top) < MIN_ROW_OF_SIMILAR) {
       b->c = CODE_PICTURE;
       marked++;
     }

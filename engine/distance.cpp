@@ -4,6 +4,9 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <set>
+#include <tuple>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -39,8 +42,17 @@ constexpr int NO_FIT = 1000;
 constexpr int SAME_SHAPE = 4;
 // Narrower boxes do not gather clusters.
 constexpr int MIN_CLUSTER_WIDTH = 4;
+// Work the comparisons of one page may take, in compared pixels (and, for clustering, pairs
+// looked at). Real pages need at most a few million for the comparison of unknown boxes and a
+// few tens of millions for the clustering, while a page of countless look-alike specks would
+// keep the stages busy for hours. Boxes not reached keep what they have.
+constexpr long long MAX_COMPARISON_WORK = 1LL << 27;
+constexpr long long MAX_CLUSTER_WORK = 1LL << 28;
+// What setting up the comparison of two boxes costs, in compared pixels.
+constexpr long long PAIR_WORK = 64;
 
-int distance_below(pix *p1, box *b1, pix *p2, box *b2, int cs, int limit);
+int distance_below(pix *p1, box *b1, pix *p2, box *b2, int cs, int limit,
+                   long long *work = nullptr);
 
 int width(const box *b) {
   return b->x1 - b->x0 + 1;
@@ -68,22 +80,65 @@ bool same_size(const box *a, const box *b) {
          std::abs(height(a) - height(b)) <= dy / 16 + 1;
 }
 
-// The closest model for b among the boxes of the page (the first in list order among equals),
-// when it is closer than REPORTED_FIT; null otherwise, for a farther one changes nothing.
-// Models of nearly b's size are tried first, so that a close fit found early lets the others
-// be given up after a few rows.
-box *best_model(job_t *job, const std::vector<box *> &boxes, pix *p, box *b, int *best) {
+// The widths (or heights) that can pass same_size next to one of v: at most a sixteenth of the
+// larger one, plus one, away from v.
+int lowest_same_size(int v) {
+  return v - v / 16 - 1;
+}
+int highest_same_size(int v) {
+  return 16 * (v + 1) / 15 + 1;
+}
+
+// The models of the page by their size, with their places in the list. It is kept up to date
+// while the examined boxes gain candidates, for such a box may become a model itself.
+struct model_index {
+  std::set<std::tuple<int, int, int>> by_size;  // width, height, place
+  std::vector<bool> is_model;
+
+  explicit model_index(const std::vector<box *> &boxes) : is_model(boxes.size(), false) {
+    for (int i = 0; i < static_cast<int>(boxes.size()); i++) update(boxes, i);
+  }
+  void update(const std::vector<box *> &boxes, int i) {
+    const bool now = model(boxes[i]);
+    if (now == is_model[i]) return;
+    is_model[i] = now;
+    const std::tuple<int, int, int> key{width(boxes[i]), height(boxes[i]), i};
+    if (now)
+      by_size.insert(key);
+    else
+      by_size.erase(key);
+  }
+};
+
+// The closest model for box bi among the boxes of the page (the first in list order among
+// equals), when it is closer than REPORTED_FIT; null otherwise, for a farther one changes
+// nothing. Models of nearly b's size are tried first, so that a close fit found early lets the
+// others be given up after a few rows. Comparing stops when work reaches the limit.
+box *best_model(job_t *job, const std::vector<box *> &boxes, const model_index &models, pix *p,
+                int bi, int *best, long long &work) {
+  box *b = boxes[bi];
+  const int wb = width(b), hb = height(b);
+  const int h_low = lowest_same_size(hb), h_high = highest_same_size(hb);
   std::vector<std::pair<int, int>> order;  // size difference, place in the list
-  for (int i = 0; i < static_cast<int>(boxes.size()); i++) {
-    const box *k = boxes[i];
-    if (k == b || !model(k) || !same_size(b, k)) continue;
-    order.push_back({std::abs(width(k) - width(b)) + std::abs(height(k) - height(b)), i});
+  for (int w = lowest_same_size(wb); w <= highest_same_size(wb); w++) {
+    for (auto it = models.by_size.lower_bound({w, h_low, INT_MIN});
+         it != models.by_size.end() && std::get<0>(*it) == w && std::get<1>(*it) <= h_high; ++it) {
+      const int i = std::get<2>(*it);
+      const box *k = boxes[i];
+      if (i == bi || !same_size(b, k)) continue;
+      order.push_back({std::abs(width(k) - width(b)) + std::abs(height(k) - height(b)), i});
+    }
   }
   std::sort(order.begin(), order.end());
   int best_d = REPORTED_FIT, best_i = INT_MAX;
   for (auto [difference, i] : order) {
+    if (work >= MAX_COMPARISON_WORK) {
+      best_i = INT_MAX;
+      break;
+    }
     const int limit = i < best_i ? best_d + 1 : best_d;
-    const int d = distance_below(p, b, p, boxes[i], job->cfg.cs, limit);
+    work += PAIR_WORK;
+    const int d = distance_below(p, b, p, boxes[i], job->cfg.cs, limit, &work);
     if (d < best_d || (d == best_d && i < best_i)) best_d = d, best_i = i;
   }
   if (best_i == INT_MAX) {
@@ -94,38 +149,28 @@ box *best_model(job_t *job, const std::vector<box *> &boxes, pix *p, box *b, int
   return boxes[best_i];
 }
 
-// Reports the cluster whose first box is o, with the member farthest from it; sum counts the
-// boxes reported so far.
-void report_cluster(job_t *job, pix *p, box *o, int no, int *sum) {
-  int size = 0, maxdist = 0;
+// Reports the cluster of the boxes members (in list order), with the member farthest from its
+// first box; sum counts the boxes reported so far.
+void report_cluster(job_t *job, pix *p, const std::vector<box *> &members, int no, int *sum) {
+  box *o = members.front();
+  const int size = static_cast<int>(members.size());
+  int maxdist = 0;
   box *farthest = nullptr;
-  list_for_each<box>(&job->res.boxes, [&](box *b) {
-    if (b->number != o->number) return;
-    size++;
-    if (b == o) return;
+  for (box *b : members) {
+    if (b == o) continue;
     const int d = distance(p, o, p, b, job->cfg.cs);
     if (!farthest || d > maxdist) farthest = b, maxdist = d;
-  });
+  }
   *sum += size;
   out_x2(o, farthest);
   std::fprintf(stderr, " no %d char %4d %5d times maxdist=%d\n", no, o->number, size, maxdist);
   std::fprintf(stderr, " no %d char %4d %5d times sum=%d\n", no, o->number, size, *sum);
 }
 
-// Whether o is the first box of its cluster in list order.
-bool first_of_cluster(list_t *boxes, box *o) {
-  bool first = true;
-  list_for_each<box>(boxes, [&](box *b) {
-    if (b == o) return false;
-    if (b->number == o->number) first = false;
-    return first;
-  });
-  return first;
-}
-
 // The distance of b2 from b1 when it is below limit; otherwise some value of at least limit.
 // Comparing stops as soon as the pixels left cannot bring the distance below the limit.
-int distance_below(pix *p1, box *b1, pix *p2, box *b2, int cs, int limit) {
+// work, when given, grows by the number of pixels compared.
+int distance_below(pix *p1, box *b1, pix *p2, box *b2, int cs, int limit, long long *work) {
   const int w1 = width(b1), h1 = height(b1), w2 = width(b2), h2 = height(b2);
   const int dx = w1 > w2 ? w1 : w2, dy = h1 > h2 ? h1 : h2;
   // Most pairs differ in size; they are rejected before any pixel is read.
@@ -141,6 +186,7 @@ int distance_below(pix *p1, box *b1, pix *p2, box *b2, int cs, int limit) {
   };
   const int rx = dx / 32 + 1, ry = dy / 32 + 1;
   for (int i = 0; i < dy; i++) {
+    if (work) *work += dx;
     for (int j = 0; j < dx; j++) {
       if (!differ(j, i)) {
         good += PAIR_WEIGHT;
@@ -177,12 +223,15 @@ int compare_unknown_with_known_chars(pix *p, int mode) {
     std::vector<box *> boxes;
     list_for_each<box>(&job->res.boxes, [&](box *b) { boxes.push_back(b); });
     const int n = static_cast<int>(boxes.size());
+    model_index models(boxes);
+    long long work = 0;
     int walked = 0;
-    for (box *b : boxes) {
+    for (int bi = 0; bi < n; bi++) {
+      box *b = boxes[bi];
       walked++;
-      if (examined(b)) {
+      if (examined(b) && work < MAX_COMPARISON_WORK) {
         int d;
-        box *k = best_model(job, boxes, p, b, &d);
+        box *k = best_model(job, boxes, models, p, bi, &d, work);
         if (d <= GOOD_FIT) {
           const int w = (k->num_ac > 0 ? k->wac[0] : NO_CANDIDATES_WEIGHT) - d;
           setac(b, k->c, w < 1 ? 1 : w);
@@ -194,9 +243,11 @@ int compare_unknown_with_known_chars(pix *p, int mode) {
           if (k->num_ac > 0) std::fprintf(stderr, " w= %3d%%", k->wac[0]);
           if ((verbose & VERBOSE_PATTERNS) && d <= GOOD_FIT) out_x2(b, k);
         }
+        models.update(boxes, bi);
       }
       progress(-1, 100 * walked / n);
     }
+    if (verbose && work >= MAX_COMPARISON_WORK) std::fprintf(stderr, " - work limit reached");
   }
   if (verbose) std::fprintf(stderr, " - found %d\n", found);
   return 0;
@@ -208,30 +259,62 @@ int find_same_chars(pix *p) {
   list_t *boxes = &job->res.boxes;
   int counter = boxes->n;
   if (verbose) std::fprintf(stderr, "# packing");
-  list_for_each<box>(boxes, [&](box *b) {
+  // The stage only renumbers: the boxes stay where they are. A box is compared with the boxes
+  // after it in the list that have nearly its size (others are never close); a box joining b
+  // takes all boxes of its number along.
+  std::vector<box *> all;
+  list_for_each<box>(boxes, [&](box *b) { all.push_back(b); });
+  std::vector<std::pair<int, int>> by_width;  // width, place
+  std::unordered_map<int, std::vector<box *>> numbered;
+  for (int i = 0; i < static_cast<int>(all.size()); i++) {
+    by_width.push_back({width(all[i]), i});
+    numbered[all[i]->number].push_back(all[i]);
+  }
+  std::sort(by_width.begin(), by_width.end());
+  long long work = 0;
+  for (int bi = 0; bi < static_cast<int>(all.size()) && work < MAX_CLUSTER_WORK; bi++) {
+    box *b = all[bi];
     if (verbose) std::fprintf(stderr, "\r# packing %5d", counter);
-    if (width(b) < MIN_CLUSTER_WIDTH) return;
-    bool after = false;
-    list_for_each<box>(boxes, [&](box *l) {
-      if (l == b) after = true;
-      if (!after || l->number == b->number || distance(p, b, p, l, job->cfg.cs) > SAME_SHAPE)
-        return;
+    const int wb = width(b);
+    if (wb < MIN_CLUSTER_WIDTH) continue;
+    for (auto it = std::lower_bound(by_width.begin(), by_width.end(),
+                                    std::pair{lowest_same_size(wb), INT_MIN});
+         it != by_width.end() && it->first <= highest_same_size(wb) && work < MAX_CLUSTER_WORK;
+         ++it) {
+      if (it->second <= bi) continue;
+      box *l = all[it->second];
+      work++;
+      if (l->number == b->number || !same_size(b, l)) continue;
+      work += PAIR_WORK;
+      if (distance_below(p, b, p, l, job->cfg.cs, SAME_SHAPE + 1, &work) > SAME_SHAPE) continue;
       counter--;
-      const int joining = l->number;
-      list_for_each<box>(boxes, [&](box *o) {
-        if (o != b && o->number == joining) o->number = b->number;
-      });
-    });
-  });
-  if (verbose) std::fprintf(stderr, " %d different chars", counter);
+      std::vector<box *> joining = std::move(numbered[l->number]);
+      numbered.erase(l->number);
+      std::vector<box *> &cluster = numbered[b->number];
+      for (box *o : joining) {
+        o->number = b->number;
+        cluster.push_back(o);
+      }
+    }
+  }
+  if (verbose) {
+    if (work >= MAX_CLUSTER_WORK) std::fprintf(stderr, " - work limit reached");
+    std::fprintf(stderr, " %d different chars", counter);
+  }
   // The report only prints; without it there is nothing to do.
   if (verbose & VERBOSE_RECOGNITION) {
+    std::vector<int> firsts;  // the number of each cluster, in the list order of its first box
+    std::unordered_map<int, std::vector<box *>> clusters;
+    for (box *b : all) {
+      std::vector<box *> &c = clusters[b->number];
+      if (c.empty()) firsts.push_back(b->number);
+      c.push_back(b);
+    }
     int sum = 0;
-    list_for_each<box>(boxes, [&](box *o) {
-      if (!first_of_cluster(boxes, o)) return;
+    for (int number : firsts) {
       counter++;
-      report_cluster(job, p, o, counter, &sum);
-    });
+      report_cluster(job, p, clusters[number], counter, &sum);
+    }
   }
   if (verbose) std::fprintf(stderr, " ok\n");
   return 0;

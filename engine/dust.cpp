@@ -1,7 +1,10 @@
 #include "engine/dust.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
+#include <memory>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -23,6 +26,46 @@ int dark_pixels(const box *b, int cs) {
   for (int y = b->y0; y <= b->y1; y++)
     for (int x = b->x0; x <= b->x1; x++) n += pixel(b->p, x, y) < cs;
   return n;
+}
+
+// The dark pixels of every rectangle of an image, from the sums over the rectangles from the
+// top left corner. Pixels outside the image are light.
+class dark_sums {
+ public:
+  dark_sums(const pix *p, int cs)
+      : w_(p->x), h_(p->y), sums_(static_cast<std::size_t>(w_ + 1) * (h_ + 1), 0) {
+    for (int y = 0; y < h_; y++)
+      for (int x = 0; x < w_; x++)
+        at(x + 1, y + 1) = (pixel(p, x, y) < cs) + at(x, y + 1) + at(x + 1, y) - at(x, y);
+  }
+  int count(const box *b) const {
+    const int x0 = std::max(b->x0, 0), y0 = std::max(b->y0, 0);
+    const int x1 = std::min(b->x1, w_ - 1), y1 = std::min(b->y1, h_ - 1);
+    if (x0 > x1 || y0 > y1) return 0;
+    return at(x1 + 1, y1 + 1) - at(x0, y1 + 1) - at(x1 + 1, y0) + at(x0, y0);
+  }
+
+ private:
+  int &at(int x, int y) { return sums_[static_cast<std::size_t>(y) * (w_ + 1) + x]; }
+  int at(int x, int y) const { return sums_[static_cast<std::size_t>(y) * (w_ + 1) + x]; }
+  int w_, h_;
+  std::vector<int> sums_;
+};
+
+// Counts the dark pixels of every box into its dots. Boxes covering the page many times over
+// (a fill that ran out of stack splits a large object into many overlapping boxes) are counted
+// from the sums of the page instead of pixel by pixel.
+void count_dots(job_t *job, int cs) {
+  const pix *page = &job->src.image;
+  long long area = 0;
+  list_for_each<box>(&job->res.boxes, [&](box *b) {
+    if (b->p == page) area += static_cast<long long>(b->x1 - b->x0 + 1) * (b->y1 - b->y0 + 1);
+  });
+  std::unique_ptr<dark_sums> sums;
+  if (area > 2LL * page->x * page->y) sums = std::make_unique<dark_sums>(page, cs);
+  list_for_each<box>(&job->res.boxes, [&](box *b) {
+    b->dots = sums && b->p == page ? sums->count(b) : dark_pixels(b, cs);
+  });
 }
 
 void delete_box(job_t *job, box *b) {
@@ -50,8 +93,8 @@ void ring_runs(const bool (&ring)[8], bool v, int &a, int &b) {
 int remove_dust(job_t *job) {
   const int cs = job->cfg.cs, verbose = job->cfg.verbose;
   int histogram[HISTOGRAM_SIZE] = {};
+  count_dots(job, cs);
   list_for_each<box>(&job->res.boxes, [&](box *b) {
-    b->dots = dark_pixels(b, cs);
     if (b->dots < HISTOGRAM_SIZE) histogram[b->dots]++;
   });
 
@@ -90,21 +133,39 @@ int remove_dust(job_t *job) {
     if (verbose) std::fprintf(stderr, " %3d cluster removed\n", removed);
   }
 
-  // A single light pixel inside the stroke of a large glyph is a hole the scanner made.
-  int filled = 0;
+  // A single light pixel inside the stroke of a large glyph is a hole the scanner made. A
+  // filled pixel has only dark neighbours, none of which can be filled, so the order of the
+  // pixels does not matter, and a pixel inside several boxes is looked at once: the inner rows
+  // of the boxes are merged first, and read row by row.
+  struct segment {
+    pix *p;
+    int y, x0, x1;
+  };
+  std::vector<segment> segments;
   list_for_each<box>(&job->res.boxes, [&](box *b) {
     b->dots = 0;
     if (!(b->x1 - b->x0 > 16 && b->y1 - b->y0 > 30)) return;
-    const pix *p = b->p;
-    auto byte = [p](int x, int y) { return p->p[x + y * p->x]; };
-    for (int x = b->x0 + 1; x < b->x1; x++)
-      for (int y = b->y0 + 1; y < b->y1; y++)
-        if (byte(x, y) >= cs && byte(x - 1, y) < cs && byte(x + 1, y) < cs && byte(x, y - 1) < cs &&
-            byte(x, y + 1) < cs) {
-          put(b->p, x, y, 0, 0);
-          filled++;
-        }
+    for (int y = b->y0 + 1; y < b->y1; y++) segments.push_back({b->p, y, b->x0 + 1, b->x1 - 1});
   });
+  std::sort(segments.begin(), segments.end(), [](const segment &a, const segment &b) {
+    return std::tie(a.p, a.y, a.x0) < std::tie(b.p, b.y, b.x0);
+  });
+  int filled = 0;
+  for (std::size_t i = 0; i < segments.size();) {
+    segment s = segments[i++];
+    while (i < segments.size() && segments[i].p == s.p && segments[i].y == s.y &&
+           segments[i].x0 <= s.x1 + 1)
+      s.x1 = std::max(s.x1, segments[i++].x1);
+    pix *p = s.p;
+    auto byte = [p](int x, int y) { return p->p[x + y * p->x]; };
+    const int y = s.y;
+    for (int x = s.x0; x <= s.x1; x++)
+      if (byte(x, y) >= cs && byte(x - 1, y) < cs && byte(x + 1, y) < cs && byte(x, y - 1) < cs &&
+          byte(x, y + 1) < cs) {
+        put(p, x, y, 0, 0);
+        filled++;
+      }
+  }
   if (verbose) std::fprintf(stderr, "# %3d white pixels removed, cs=%d\n", filled, cs);
   return 0;
 }
@@ -174,14 +235,23 @@ int remove_rest_of_dust() {
       margin++;
     }
   });
-  // Boxes nested in another box, found among the boxes sorted by their left edge; they are
-  // deleted in list order, as a walk over the whole list for every box would meet them.
+  // Boxes nested in another box, found among the boxes sorted by their left edge or by their
+  // top, whichever range holds fewer; they are deleted in list order, as a walk over the whole
+  // list for every box would meet them.
   std::vector<box *> boxes;
   list_for_each<box>(&job->res.boxes, [&](box *b) { boxes.push_back(b); });
-  // Left edges with the place in the list; a deleted box is never looked at again.
-  std::vector<std::pair<int, int>> by_left;
-  for (size_t i = 0; i < boxes.size(); i++) by_left.push_back({boxes[i]->x0, static_cast<int>(i)});
+  // Left edges (tops) with the place in the list; a deleted box is never looked at again.
+  std::vector<std::pair<int, int>> by_left, by_top;
+  for (size_t i = 0; i < boxes.size(); i++) {
+    by_left.push_back({boxes[i]->x0, static_cast<int>(i)});
+    by_top.push_back({boxes[i]->y0, static_cast<int>(i)});
+  }
   std::sort(by_left.begin(), by_left.end());
+  std::sort(by_top.begin(), by_top.end());
+  auto range = [](const std::vector<std::pair<int, int>> &index, int low, int high) {
+    return std::pair{std::lower_bound(index.begin(), index.end(), std::pair{low, -1}),
+                     std::upper_bound(index.begin(), index.end(), std::pair{high, INT_MAX})};
+  };
   std::vector<bool> deleted(boxes.size(), false);
   std::vector<int> inside;
   for (size_t qi = 0; qi < boxes.size(); qi++) {
@@ -192,22 +262,28 @@ int remove_rest_of_dust() {
           static_cast<long long>(q->y1 - q->y0 + 1) * job->res.numC < 4LL * job->res.sumY))
       continue;
     inside.clear();
-    auto from = std::lower_bound(by_left.begin(), by_left.end(), std::pair{q->x0, -1});
-    for (auto it = from; it != by_left.end() && it->first <= q->x1; ++it) {
+    auto columns = range(by_left, q->x0, q->x1), rows = range(by_top, q->y0, q->y1);
+    auto [from, to] = columns.second - columns.first <= rows.second - rows.first ? columns : rows;
+    for (auto it = from; it != to; ++it) {
       const int oi = it->second;
       if (oi == static_cast<int>(qi) || deleted[oi]) continue;
       const box *o = boxes[oi];
-      if (o->x1 <= q->x1 && o->y0 >= q->y0 && o->y1 <= q->y1) inside.push_back(oi);
+      if (o->x0 >= q->x0 && o->x1 <= q->x1 && o->y0 >= q->y0 && o->y1 <= q->y1)
+        inside.push_back(oi);
     }
     std::sort(inside.begin(), inside.end());
     for (int oi : inside) {
       if (job->res.numC <= 1) break;
       job->res.numC--;
       deleted[oi] = true;
-      delete_box(job, boxes[oi]);
       nested++;
     }
   }
+  // The nested boxes leave the list in one walk, instead of a search for each.
+  std::size_t place = 0;
+  list_for_each<box>(&job->res.boxes, [&](box *b) {
+    if (deleted[place++]) delete_box(job, b);
+  });
   if (job->cfg.verbose)
     std::fprintf(stderr, " %3d + %3d boxes deleted, numC= %d\n", margin, nested, job->res.numC);
   return 0;

@@ -2,6 +2,12 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
+#include <map>
+#include <set>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "engine/job.h"
 #include "recognition/primitives.h"
@@ -13,38 +19,83 @@ namespace {
 // Darkening clears the two top bits: white becomes 63, well below any threshold.
 constexpr int DARKEN_MASK = 0x3F;
 
+// The partners a box may be glued to: the other boxes of its text line that are not pictures,
+// by their doubled centre column and by their right edge, each with its place in the list, so
+// that a search meets them in list order as a walk over the list would.
+struct line_partners {
+  std::set<std::pair<int, int>> by_centre;  // x0 + x1, place
+  std::map<int, std::set<int>> by_right;    // x1: places
+};
+
 struct gluer {
   job_t *job;
   pix *p;
   int cs;
   int glued = 0;
+  std::vector<box *> boxes{};  // the list, by place
+  std::vector<bool> merged{};  // glued into another box, deleted from the list at the end
+  std::unordered_map<int, line_partners> lines{};
 
-  bool partner(const box *b, const box *n) const {
-    return n != b && n->c != CODE_PICTURE && n->line == b->line;
-  }
   bool dark(int x, int y) const { return pixel(p, x, y) < cs; }
 
-  void merge(box *b, box *n) {
+  void index(int i) {
+    const box *b = boxes[i];
+    line_partners &l = lines[b->line];
+    l.by_centre.insert({b->x0 + b->x1, i});
+    l.by_right[b->x1].insert(i);
+  }
+  void unindex(int i) {
+    const box *b = boxes[i];
+    line_partners &l = lines[b->line];
+    l.by_centre.erase({b->x0 + b->x1, i});
+    auto r = l.by_right.find(b->x1);
+    r->second.erase(i);
+    if (r->second.empty()) l.by_right.erase(r);
+  }
+
+  void merge(box *b, int j) {
+    box *n = boxes[j];
+    unindex(j);
+    merged[j] = true;
     if (n->x0 < b->x0) b->x0 = n->x0;
     if (n->y0 < b->y0) b->y0 = n->y0;
     if (n->x1 > b->x1) b->x1 = n->x1;
     if (n->y1 > b->y1) b->y1 = n->y1;
-    list_del(&job->res.boxes, n);
-    free_box(n);
     job->res.numC--;
     glued++;
   }
 
+  // The first partner after place after whose right edge lies in [low, high], or -1.
+  int next_by_right(const line_partners &l, int low, int high, int after) const {
+    int first = -1;
+    for (auto r = l.by_right.lower_bound(low); r != l.by_right.end() && r->first <= high; ++r) {
+      auto q = r->second.upper_bound(after);
+      if (q != r->second.end() && (first < 0 || *q < first)) first = *q;
+    }
+    return first;
+  }
+
+  // The partner whose doubled centre column lies closest to target, the first in the list of
+  // equally close ones; -1 when there is none.
+  static int closest_by_centre(const line_partners &l, int target) {
+    auto up = l.by_centre.lower_bound({target, -1});
+    int best = -1;
+    long long best_d = 0;
+    if (up != l.by_centre.end()) best = up->second, best_d = up->first - target;
+    if (up != l.by_centre.begin()) {
+      const int key = std::prev(up)->first;
+      const int first = l.by_centre.lower_bound({key, -1})->second;
+      const long long d = static_cast<long long>(target) - key;
+      if (best < 0 || d < best_d || (d == best_d && first < best)) best = first;
+    }
+    return best;
+  }
+
   // An upper fragment joins the box below or beside it: dots, accents, broken tops.
-  void upper_fragment(box *b) {
-    box *n = nullptr;
-    int best = 0;
-    list_for_each<box>(&job->res.boxes, [&](box *o) {
-      if (!partner(b, o)) return;
-      const int d = std::abs(o->x0 + o->x1 - 2 * b->x0);
-      if (!n || d < best) n = o, best = d;
-    });
-    if (!n) return;
+  void upper_fragment(box *b, const line_partners &l) {
+    const int j = closest_by_centre(l, 2 * b->x0);
+    if (j < 0) return;
+    const box *n = boxes[j];
     const int w = b->x1 - b->x0, h = b->y1 - b->y0;
     const int m1 = b->m1, m2 = b->m2, m4 = b->m4;
     const int nw = n->x1 - n->x0;
@@ -63,22 +114,22 @@ struct gluer {
     // Pieces that overlap vertically are not glued by this rule.
     const bool close = (n->y1 < b->y0 && b->y0 - n->y1 <= 2 * (b->y1 - b->y0) + 4) ||
                        (b->y1 < n->y0 && n->y0 - b->y1 <= 2 * (n->y1 - n->y0) + 4);
-    if (close) merge(b, n);
+    if (close) merge(b, j);
   }
 
   // A piece ending in the column left of the box, joined at the box's lower left corner.
-  void lower_left_piece(box *b) {
+  void lower_left_piece(box *b, const line_partners &l) {
     if (!(2 * b->y1 < b->m2 + b->m3 && 2 * (b->y1 - b->y0) < b->m2 + b->m3)) return;
-    list_for_each<box>(&job->res.boxes, [&](box *n) {
-      if (!partner(b, n) || n->x1 != b->x0 - 1 || !dark(b->x0, b->y1)) return;
-      if (get_bw(b->x0 - 2, b->x0 - 1, b->y1, b->y1 + 2, p, cs, BW_BLACK) != BW_BLACK) return;
+    for (int j = -1; (j = next_by_right(l, b->x0 - 1, b->x0 - 1, j)) >= 0;) {
+      if (!dark(b->x0, b->y1)) continue;
+      if (get_bw(b->x0 - 2, b->x0 - 1, b->y1, b->y1 + 2, p, cs, BW_BLACK) != BW_BLACK) continue;
       put(p, b->x0, b->y1 + 1, DARKEN_MASK, 0);
-      merge(b, n);
-    });
+      merge(b, j);
+    }
   }
 
   // A small letter whose left stem came apart from its body.
-  void detached_stem(box *b) {
+  void detached_stem(box *b, const line_partners &l) {
     const int h = b->y1 - b->y0, t = h / 8;
     if (!(std::abs(b->m2 - b->y0) <= t && std::abs(b->m3 - b->y1) <= t)) return;
     const int x0 = b->x0, x1 = b->x1, y0 = b->y0, y1 = b->y1;
@@ -88,32 +139,37 @@ struct gluer {
     if (get_bw(xq, xq, yq, y1, p, cs, BW_BLACK) || get_bw(x0, xq, yq, y3, p, cs, BW_BLACK) ||
         !get_bw(x0, x0, y0, yq, p, cs, BW_BLACK))
       return;
-    list_for_each<box>(&job->res.boxes, [&](box *n) {
-      if (!partner(b, n) || !(b->x0 - 3 < n->x1 && n->x1 < b->x0 + 2) ||
-          std::abs(n->y1 - b->m3) > 1)
-        return;
+    for (int j = -1; (j = next_by_right(l, b->x0 - 2, b->x0 + 1, j)) >= 0;) {
+      const box *n = boxes[j];
+      if (std::abs(n->y1 - b->m3) > 1) continue;
       const int bh = b->y1 - b->y0;
       const int k = loop(p, b->x0, b->y0, bh, cs, COLOR_WHITE, DOWN);
-      if (2 * k > bh) return;
+      if (2 * k > bh) continue;
       put(p, b->x0 - 1, b->y0 + k, DARKEN_MASK, 0);
       put(p, b->x0 - 1, b->y0 + k + 1, DARKEN_MASK, 0);
-      merge(b, n);
-    });
+      merge(b, j);
+    }
   }
 
-  void examine(box *b) {
+  void examine(int i) {
+    box *b = boxes[i];
     if ((b->m4 > 0 && b->y0 > b->m4) || (b->m1 > 0 && b->y0 < b->m1 - (b->m3 - b->m2))) return;
+    // The box is never its own partner; it is indexed again with the bounds it has grown to.
+    const bool partner = b->c != CODE_PICTURE;
+    if (partner) unindex(i);
+    const line_partners &l = lines[b->line];
     const int h = b->y1 - b->y0;
     if (2 * h < b->m4 - b->m1 && 2 * b->y1 < b->m2 + b->m3) {
-      upper_fragment(b);
-      lower_left_piece(b);
-      detached_stem(b);
+      upper_fragment(b, l);
+      lower_left_piece(b, l);
+      detached_stem(b, l);
     } else if (2 * h >= b->m4 - b->m1) {
-      lower_left_piece(b);
-      detached_stem(b);
+      lower_left_piece(b, l);
+      detached_stem(b, l);
     } else {
-      detached_stem(b);
+      detached_stem(b, l);
     }
+    if (partner) index(i);
   }
 };
 
@@ -123,7 +179,20 @@ int glue_broken_chars(pix *p) {
   job_t *job = JOB;
   if (job->cfg.verbose) std::fprintf(stderr, "# glue broken chars ...");
   gluer g{job, p, job->cfg.cs};
-  list_for_each<box>(&job->res.boxes, [&](box *b) { g.examine(b); });
+  list_for_each<box>(&job->res.boxes, [&](box *b) { g.boxes.push_back(b); });
+  g.merged.assign(g.boxes.size(), false);
+  for (int i = 0; i < static_cast<int>(g.boxes.size()); i++)
+    if (g.boxes[i]->c != CODE_PICTURE) g.index(i);
+  for (int i = 0; i < static_cast<int>(g.boxes.size()); i++)
+    if (!g.merged[i]) g.examine(i);
+  // The glued pieces leave the list in one walk, instead of a search for each.
+  int i = 0;
+  list_for_each<box>(&job->res.boxes, [&](box *b) {
+    if (g.merged[i++]) {
+      list_del(&job->res.boxes, b);
+      free_box(b);
+    }
+  });
   if (job->cfg.verbose)
     std::fprintf(stderr, " %3d times glued, remaining boxes %d\n", g.glued, job->res.numC);
   return 0;

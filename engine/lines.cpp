@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "engine/rotation.h"
@@ -63,7 +64,17 @@ struct bounds {
   int m1, m2, m3, m4;
 };
 
-// The search of one rectangle.
+// A box of the rectangle being searched: its top as at column 0 (the key), and its place in
+// the list.
+struct member {
+  box *b;
+  int key;
+  int order;
+};
+
+// The search of one rectangle. The boxes lying in it are indexed by their top, as at column 0
+// and as it is, so that each line looks only at the boxes near it; where the order of the boxes
+// matters they are taken in list order.
 struct line_search {
   pix *p;
   lines_t &t;
@@ -72,6 +83,39 @@ struct line_search {
   int cs = JOB->cfg.cs;
   int verbose = JOB->cfg.verbose;
   list_t *boxes = &JOB->res.boxes;
+  std::vector<member> members{};  // in list order
+  std::vector<int> by_key{};      // members by key
+  std::vector<int> by_top{};      // members by y0
+  std::vector<int> letter_keys{};
+
+  void index_members() {
+    list_for_each<box>(boxes, [&](box *b) {
+      if (inside(b)) members.push_back({b, b->y0 - shift(b), static_cast<int>(members.size())});
+    });
+    for (const member &e : members) {
+      by_key.push_back(e.order);
+      by_top.push_back(e.order);
+      if (letter_height(e.b)) letter_keys.push_back(e.key);
+    }
+    std::stable_sort(by_key.begin(), by_key.end(),
+                     [&](int a, int b) { return members[a].key < members[b].key; });
+    std::stable_sort(by_top.begin(), by_top.end(),
+                     [&](int a, int b) { return members[a].b->y0 < members[b].b->y0; });
+    std::sort(letter_keys.begin(), letter_keys.end());
+  }
+
+  // The members whose key (or top) lies in [low, high], through the index given.
+  template <class Value>
+  std::pair<std::vector<int>::const_iterator, std::vector<int>::const_iterator> range(
+      const std::vector<int> &index, Value value, long long low, long long high) const {
+    auto from = std::lower_bound(index.begin(), index.end(), low,
+                                 [&](int i, long long v) { return value(members[i]) < v; });
+    auto to = std::upper_bound(from, index.end(), high,
+                               [&](long long v, int i) { return v < value(members[i]); });
+    return {from, to};
+  }
+  static int key_of(const member &e) { return e.key; }
+  static int top_of(const member &e) { return e.b->y0; }
 
   int shift(const box *b) const { return slope_shift(b->x0, t.dy, p->x); }
   bool inside(const box *b) const {
@@ -100,12 +144,8 @@ struct line_search {
 
   // The top of the highest letter at or below row y; yend when there is none.
   int next_top(int y) const {
-    int m1 = yend;
-    list_for_each<box>(boxes, [&](box *b) {
-      const int s = shift(b);
-      if (inside(b) && b->y0 >= y + s && letter_height(b) && b->y0 < m1 + s) m1 = b->y0 - s;
-    });
-    return m1;
+    auto it = std::lower_bound(letter_keys.begin(), letter_keys.end(), y);
+    return it != letter_keys.end() && *it < yend ? *it : yend;
   }
 
   // A member's bottom may be the baseline when its columns are empty just below it, or dark
@@ -121,14 +161,19 @@ struct line_search {
   // The members of the line starting at m.m1 set m2, m3 and m4; small marks above it give the
   // alternative top m1alt.
   void collect(int y, int l, bounds &m, int &m1alt) const {
-    list_for_each<box>(boxes, [&](box *b) {
+    // A member starting further down than 7/8 of a letter below m1 changes nothing.
+    auto [from, to] = range(by_key, key_of, y, m.m1 + 7LL * my / 8);
+    std::vector<int> near(from, to);
+    std::sort(near.begin(), near.end());
+    for (int i : near) {
+      box *b = members[i].b;
       const int s = shift(b);
-      if (!inside(b) || b->y0 < y + s) return;
+      if (!inside(b) || b->y0 < y + s) continue;
       const int h = b->y1 - b->y0;
       if (h < my && b->y0 >= y && b->y1 < m.m1 + s + my / 4 && b->y0 < m1alt + s) m1alt = b->y0 - s;
-      if (!letter_height(b) || b->y0 < m.m1) return;
+      if (!letter_height(b) || b->y0 < m.m1) continue;
       const int top = m.m1 + s;
-      if (b->y0 > top + 7 * my / 8 || b->y1 > top + 5 * my / 2 || b->y1 < top + my / 2) return;
+      if (b->y0 > top + 7 * my / 8 || b->y1 > top + 5 * my / 2 || b->y1 < top + my / 2) continue;
       if (b->y0 > m.m2 + s) m.m2 = b->y0 - s;
       if (b->y1 > m.m4 + s) m.m4 = b->y1 - s;
       if (b->y1 < m.m3 + s && 2 * b->y1 > m.m2 + m.m4 + s && ends_on_baseline(b)) m.m3 = b->y1 - s;
@@ -136,20 +181,23 @@ struct line_search {
           b->y1 >= (m.m2 + m.m4) / 2)
         m.m3 = b->y1 - s;
       widen(t, l, b);
-    });
+    }
   }
 
   // Every top votes for the nearer of m1 and m2, every bottom for the nearer of m3 and m4;
   // each bound with votes becomes their mean.
   void refine(int y, int l, bounds &m, int votes[4]) const {
     long long sums[4] = {};
-    list_for_each<box>(boxes, [&](box *b) {
+    // Only sums and extremes are taken, so the order of the members does not matter.
+    auto [from, to] = range(by_key, key_of, std::max<long long>(y, m.m1 - my / 4), m.m2 + my / 4);
+    for (auto it = from; it != to; ++it) {
+      box *b = members[*it].b;
       const int s = shift(b);
       const int h = b->y1 - b->y0;
-      if (!inside(b) || b->y0 < y + s || 2 * h <= my || h >= 4 * my) return;
+      if (!inside(b) || b->y0 < y + s || 2 * h <= my || h >= 4 * my) continue;
       const int top = b->y0 - s, bottom = b->y1 - s;
-      if (top < m.m1 - my / 4 || top > m.m2 + my / 4) return;
-      if (bottom < m.m3 - my / 4 || bottom > m.m4 + my / 4) return;
+      if (top < m.m1 - my / 4 || top > m.m2 + my / 4) continue;
+      if (bottom < m.m3 - my / 4 || bottom > m.m4 + my / 4) continue;
       const int upper = std::abs(top - m.m1) <= std::abs(top - m.m2) ? 0 : 1;
       votes[upper]++;
       sums[upper] += top;
@@ -157,7 +205,7 @@ struct line_search {
       votes[lower]++;
       sums[lower] += bottom;
       widen(t, l, b);
-    });
+    }
     int *bound[4] = {&m.m1, &m.m2, &m.m3, &m.m4};
     for (int i = 0; i < 4; i++)
       if (votes[i]) *bound[i] = static_cast<int>(sums[i] / votes[i]);
@@ -165,10 +213,12 @@ struct line_search {
 
   // Every box of the rectangle within the bounds (not slope-corrected) widens the extent.
   void extend(int l, const bounds &m) const {
-    list_for_each<box>(boxes, [&](box *b) {
-      if (!inside(b) || b->y0 < y0) return;
+    auto [from, to] = range(by_top, top_of, std::max(y0, m.m1 - 1), m.m4);
+    for (auto it = from; it != to; ++it) {
+      const box *b = members[*it].b;
+      if (!inside(b) || b->y0 < y0) continue;
       if (b->y0 >= m.m1 - 1 && b->y0 <= m.m4 && b->y1 >= m.m1 && b->y1 <= m.m4 + 1) widen(t, l, b);
-    });
+    }
   }
 
   void print_bounds(const char *label, const bounds &m) const {
@@ -229,6 +279,7 @@ struct line_search {
     if (yend - y0 <= MIN_SEARCH_HEIGHT) return;
     my = mean_height();
     if (my <= MIN_MEAN_HEIGHT) return;
+    index_members();
 
     int y = y0, lastm3 = y0, lastm4 = y0;
     while (y < yend) {
@@ -301,6 +352,72 @@ void mark_lines() {
     }
 }
 
+// Minima over the places of a sequence, for finding the next place after a given one whose
+// value lies below a bound.
+class min_tree {
+ public:
+  explicit min_tree(int n) : size_(1) {
+    while (size_ < n) size_ *= 2;
+    tree_.assign(2 * static_cast<std::size_t>(size_), INT_MAX);
+  }
+  void set(int place, int value) {
+    std::size_t i = size_ + place;
+    tree_[i] = value;
+    for (i /= 2; i >= 1; i /= 2) tree_[i] = std::min(tree_[2 * i], tree_[2 * i + 1]);
+  }
+  // The first place after `after` whose value is below bound, or -1.
+  int first_below(int after, int bound) const { return first_below(1, 0, size_, after, bound); }
+
+ private:
+  int first_below(std::size_t node, int from, int to, int after, int bound) const {
+    if (to - 1 <= after || tree_[node] >= bound) return -1;
+    if (to - from == 1) return from;
+    const int middle = (from + to) / 2;
+    const int left = first_below(2 * node, from, middle, after, bound);
+    return left >= 0 ? left : first_below(2 * node + 1, middle, to, after, bound);
+  }
+  int size_;
+  std::vector<int> tree_;
+};
+
+// For every box b of boxes, the result of the walk
+//   n = start; for each other box o in order: if (key(o) > key(b) && value(o) < n) n = value(o) - 1
+// which gives the free rows below b (or the free columns right of it). The boxes are taken by
+// falling key, so that the tree holds exactly the boxes of larger key, and each step of a walk
+// jumps to the next box that lowers n.
+std::vector<int> free_after(const std::vector<const box *> &boxes, int start,
+                            int (*key)(const box *), int (*value)(const box *)) {
+  const int n = static_cast<int>(boxes.size());
+  std::vector<int> by_key(n);
+  for (int i = 0; i < n; i++) by_key[i] = i;
+  std::sort(by_key.begin(), by_key.end(),
+            [&](int a, int b) { return key(boxes[a]) > key(boxes[b]); });
+  min_tree larger(n);
+  std::vector<int> result(n);
+  for (int k = 0, added = 0; k < n; k++) {
+    const int b = by_key[k];
+    for (; added < n && key(boxes[by_key[added]]) > key(boxes[b]); added++)
+      larger.set(by_key[added], value(boxes[by_key[added]]));
+    int free = start;
+    for (int at = -1; (at = larger.first_below(at, free)) >= 0;) free = value(boxes[at]) - 1;
+    result[b] = free;
+  }
+  return result;
+}
+
+int bottom_of(const box *b) {
+  return b->y1;
+}
+int top_of(const box *b) {
+  return b->y0;
+}
+int right_of(const box *b) {
+  return b->x1;
+}
+int left_of(const box *b) {
+  return b->x0;
+}
+
 }  // namespace
 
 int detect_lines1(pix *p, int x0, int y0, int dx, int dy) {
@@ -346,14 +463,14 @@ int detect_lines2(pix *p, int x0, int y0, int dx, int dy, int r) {
     if (r <= MAX_CUT_DEPTH) {
       // The widest white gap below and right of any significant box.
       auto significant = [&](const box *b) { return !is_picture(b) && b->y1 - b->y0 > av_h / 2; };
-      for (const box *b : members) {
-        if (!significant(b)) continue;
-        int ny = y0 + dy - 1, nx = x0 + dx - 1;
-        for (const box *o : members) {
-          if (o == b || !significant(o)) continue;
-          if (o->y1 > b->y1 && o->y0 < ny) ny = o->y0 - 1;
-          if (o->x1 > b->x1 && o->x0 < nx) nx = o->x0 - 1;
-        }
+      std::vector<const box *> large;
+      for (const box *b : members)
+        if (significant(b)) large.push_back(b);
+      const std::vector<int> below = free_after(large, y0 + dy - 1, bottom_of, top_of);
+      const std::vector<int> beside = free_after(large, x0 + dx - 1, right_of, left_of);
+      for (std::size_t i = 0; i < large.size(); i++) {
+        const box *b = large[i];
+        const int ny = below[i], nx = beside[i];
         if (ny - b->y1 > dyg) {
           dyg = ny - b->y1;
           yg = (b->y1 + ny) / 2;

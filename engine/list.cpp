@@ -43,12 +43,16 @@ int list_app(list_t *l, void *data) {
   return 0;
 }
 
-// Stages mostly touch the element a walk stands on, so the cursors are looked at before the
-// linear search; a data pointer is in a list at most once, so the result is the same.
+// Stages mostly touch the element a walk stands on or one of its neighbours, so these are
+// looked at before the linear search; a data pointer is in a list at most once, so the result
+// is the same.
 static list_element *find_element(list_t *l, void *data) {
   for (int i = l->level; i >= 0; i--) {
     list_element *e = l->current[i];
-    if (e && !e->deleted && e->data == data) return e;
+    if (!e || e->deleted) continue;
+    if (e->data == data) return e;
+    if (e->previous && e->previous->data == data) return e->previous;
+    if (e->next && e->next->data == data) return e->next;
   }
   for (list_element *e = l->start; e; e = e->next)
     if (e->data == data) return e;

@@ -61,8 +61,9 @@ struct candidate {
 
 // One pass of the neighbour search. Pass 1 pairs each glyph with its nearest neighbour on its
 // right; pass 2 (given the pass-1 mean) looks for the partner about three pitches along the line.
-// The partners are looked up among the boxes sorted by the row of their centre, in the band of
-// rows a partner can lie in; of equal scores the one first in the list wins, as in a plain walk
+// The partners are looked up among the boxes sorted by the row of their centre, going outwards
+// from the row where the best partner would lie, until the rows alone put every further box
+// beyond the best score; of equal scores the one first in the list wins, as in a plain walk
 // over the list.
 mean_offset neighbour_pass(int pass, const mean_offset &first, const std::vector<candidate> &all,
                            const std::vector<const candidate *> &by_row) {
@@ -73,6 +74,7 @@ mean_offset neighbour_pass(int pass, const mean_offset &first, const std::vector
   const long long tolerance =
       (first.x * first.x + first.y * first.y) / (static_cast<long long>(FIXED_ONE) * FIXED_ONE);
   const long long reach = static_cast<long long>(std::sqrt(static_cast<double>(tolerance))) + 2;
+  auto row_before = [](const candidate *d, long long y) { return d->c.y < y; };
   mean_offset sum;
   for (const candidate &cb : all) {
     const box *b = cb.b;
@@ -86,27 +88,27 @@ mean_offset neighbour_pass(int pass, const mean_offset &first, const std::vector
       low = cb.c.y + ey0 - reach;
       high = cb.c.y + ey0 + reach;
     }
-    auto from = std::lower_bound(by_row.begin(), by_row.end(), low,
-                                 [](const candidate *d, long long y) { return d->c.y < y; });
+    // Every score is at least the square of the distance between a partner's row and this
+    // one: the offset itself, or its deviation from the mean offset.
+    const long long target = cb.c.y + (along_mean ? ey0 : 0);
     long long best_score = score_limit;
     int best_order = -1;
     long long best_vx = 0, best_vy = 0;
-    for (auto it = from; it != by_row.end() && (*it)->c.y <= high; ++it) {
-      const candidate &cd = **it;
+    auto consider = [&](const candidate &cd) {
       const box *d = cd.b;
-      if (d == b || cd.c.x < cb.c.x) continue;
+      if (d == b || cd.c.x < cb.c.x) return;
       const int wd = cd.w, hd = cd.h;
-      if (2 * hd < hb || hd > 2 * hb || wd > 2 * wb || 2 * wd < wb) continue;
+      if (2 * hd < hb || hd > 2 * hb || wd > 2 * wb || 2 * wd < wb) return;
       if (pass == 1) {
-        if (2 * (d->x0 - b->x1) > 3 * wb) continue;
-        if (4 * (d->y0 - b->y1) > hb || 4 * (b->y0 - d->y1) > hb) continue;
+        if (2 * (d->x0 - b->x1) > 3 * wb) return;
+        if (4 * (d->y0 - b->y1) > hb || 4 * (b->y0 - d->y1) > hb) return;
       }
       const long long vx = cd.c.x - cb.c.x, vy = cd.c.y - cb.c.y;
       long long score = vx * vx + vy * vy;
-      if (score < MIN_PAIR_DISTANCE_SQUARED) continue;
+      if (score < MIN_PAIR_DISTANCE_SQUARED) return;
       if (along_mean) {
         score = (vx - ex0) * (vx - ex0) + (vy - ey0) * (vy - ey0);
-        if (score > tolerance) continue;
+        if (score > tolerance) return;
       }
       if (score < best_score || (score == best_score && best_order >= 0 && cd.order < best_order)) {
         best_score = score;
@@ -114,6 +116,21 @@ mean_offset neighbour_pass(int pass, const mean_offset &first, const std::vector
         best_vx = vx;
         best_vy = vy;
       }
+    };
+    const auto middle = std::lower_bound(by_row.begin(), by_row.end(), target, row_before);
+    auto below = middle, above = middle;  // the next rows to look at, downwards and upwards
+    for (;;) {
+      const bool down = below != by_row.end() && (*below)->c.y <= high;
+      const bool up = above != by_row.begin() && (*(above - 1))->c.y >= low;
+      if (!down && !up) break;
+      const long long down_gap = down ? (*below)->c.y - target : LLONG_MAX;
+      const long long up_gap = up ? target - (*(above - 1))->c.y : LLONG_MAX;
+      const long long gap = std::min(down_gap, up_gap);
+      if (gap * gap > best_score) break;
+      if (down_gap <= up_gap)
+        consider(**below++);
+      else
+        consider(**--above);
     }
     if (best_order >= 0) {
       sum.x += FIXED_ONE * best_vx;
@@ -191,23 +208,39 @@ int detect_rotation_angle(job_t * /*job*/) {
     return 0;
   }
 
-  // The row crossed by most boxes, with enough of them near both page edges.
+  // The row crossed by most boxes, with enough of them near both page edges, among the rows
+  // 0, 4, 8, ...; each box adds itself to the rows it spans through the differences between
+  // neighbouring rows, so that the page is not walked once for every row.
   if (verbose) std::fprintf(stderr, "# detect longest line");
-  int y = 0, crosses = 0, my = 0;
-  for (int yy = 0; yy < h; yy += ROW_SCAN_STEP) {
+  struct row_counts {
     int n = 0, left = 0, right = 0;
     long long heights = 0;
-    list_for_each<box>(boxes, [&](box *b) {
-      if (b->y0 > yy || b->y1 < yy) return;
-      n++;
-      heights += b->y1 - b->y0 + 1;
-      if (b->x1 < w / 4) left++;
-      if (b->x0 > 3 * w / 4) right++;
-    });
-    if (n > crosses && left > MIN_BOXES_PER_QUARTER && right > MIN_BOXES_PER_QUARTER) {
-      y = yy;
-      crosses = n;
-      my = static_cast<int>(heights / n);
+  };
+  const int rows = (h + ROW_SCAN_STEP - 1) / ROW_SCAN_STEP;
+  std::vector<row_counts> change(rows + 1);
+  list_for_each<box>(boxes, [&](box *b) {
+    if (b->y1 < 0) return;
+    const int from = b->y0 <= 0 ? 0 : (b->y0 + ROW_SCAN_STEP - 1) / ROW_SCAN_STEP;
+    const int to = std::min(b->y1 / ROW_SCAN_STEP, rows - 1);
+    if (from > to) return;
+    const int height = b->y1 - b->y0 + 1;
+    const bool left = (b->x1 < w / 4), right = (b->x0 > 3 * w / 4);
+    change[from].n++, change[to + 1].n--;
+    change[from].heights += height, change[to + 1].heights -= height;
+    change[from].left += left, change[to + 1].left -= left;
+    change[from].right += right, change[to + 1].right -= right;
+  });
+  int y = 0, crosses = 0, my = 0;
+  row_counts row;
+  for (int i = 0; i < rows; i++) {
+    row.n += change[i].n;
+    row.heights += change[i].heights;
+    row.left += change[i].left;
+    row.right += change[i].right;
+    if (row.n > crosses && row.left > MIN_BOXES_PER_QUARTER && row.right > MIN_BOXES_PER_QUARTER) {
+      y = i * ROW_SCAN_STEP;
+      crosses = row.n;
+      my = static_cast<int>(row.heights / row.n);
     }
   }
   if (verbose) std::fprintf(stderr, " - at y=%d crosses=%3d my=%d", y, crosses, my);
