@@ -253,6 +253,8 @@ int main(int argc, char **argv) {
   std::vector<const char *> files(argv + optind, argv + argc);
   if (files.empty()) files.push_back("-");
 
+  // The progress file is opened first: when it cannot be, the output file is left untouched.
+  if (progress_file && tavu::ini_progress(progress_file) != 0) return EXIT_UNREADABLE;
   std::FILE *out = stdout;
   if (output) {
     for (const char *f : files)
@@ -265,7 +267,6 @@ int main(int argc, char **argv) {
       return EXIT_UNREADABLE;
     }
   }
-  if (progress_file && tavu::ini_progress(progress_file) != 0) return EXIT_UNREADABLE;
 
   int status = 0;
   for (const char *f : files)

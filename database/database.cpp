@@ -1,6 +1,7 @@
 #include "database/database.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -209,7 +210,9 @@ int load_db() {
                  job->cfg.db_path ? job->cfg.db_path : "(null)");
   const std::string list_name = dir + LIST_NAME;
   file_handle list(std::fopen(list_name.c_str(), "r"));
-  if (!list) {
+  // A directory of that name opens, but holds no list.
+  struct stat st;
+  if (!list || (fstat(fileno(list.get()), &st) == 0 && S_ISDIR(st.st_mode))) {
     std::fprintf(stderr, " DB %s not found\n", list_name.c_str());
     return 1;
   }

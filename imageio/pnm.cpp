@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -347,7 +348,10 @@ void readpgm(const char *name, pix *p, int verbose) {
     return;
   }
   file_handle f(std::fopen(name, "rb"));
-  if (!f) pnm_fatal(201, std::string("opening file ") + name + "\n");
+  // A directory opens, but cannot be read.
+  struct stat st;
+  if (!f || (fstat(fileno(f.get()), &st) == 0 && S_ISDIR(st.st_mode)))
+    pnm_fatal(201, std::string("opening file ") + name + "\n");
   readpgm_file(f.get(), p, verbose);
 }
 

@@ -1,23 +1,36 @@
 #!/bin/bash
-# Runs tavu with the options of every NAME.args of a fixture folder (from inside that folder)
-# and compares its exit status with NAME.status and its standard error with NAME.stderr.
+# Runs tavu with the options of every NAME.args of a fixture folder (from inside a copy of that
+# folder) and compares its exit status with NAME.status and its standard error with NAME.stderr.
+# The files NAME.kept names, one per line, must come out of the run unchanged.
 # Usage: run_errors.sh BIN_DIR FIXTURE_DIR
 set -u
 bin=$(cd "$1" && pwd)
-cd "$2" || exit 1
+fixtures=$(cd "$2" && pwd) || exit 1
+work=$(mktemp -d)
+err=$work.stderr
+trap 'rm -rf "$work" "$err"' EXIT
 failed=0
 count=0
-err=$(mktemp)
-trap 'rm -f "$err"' EXIT
-for argfile in *.args; do
+cd "$work" || exit 1
+for argfile in "$fixtures"/*.args; do
+  argfile=${argfile##*/}
   name=${argfile%.args}
   count=$((count + 1))
+  rm -rf "$work"/* && cp -R "$fixtures"/. "$work"/
   read -r -a args < "$argfile"
   "$bin/tavu" "${args[@]}" > /dev/null 2> "$err" < /dev/null
   status=$?
   if [ "$status" != "$(cat "$name.status")" ]; then
     echo "FAIL $name: exit status $status, expected $(cat "$name.status")"
     failed=$((failed + 1))
+  fi
+  if [ -f "$name.kept" ]; then
+    while read -r kept; do
+      if ! cmp -s "$kept" "$fixtures/$kept"; then
+        echo "FAIL $name: $kept was changed"
+        failed=$((failed + 1))
+      fi
+    done < "$name.kept"
   fi
   if ! cmp -s "$err" "$name.stderr"; then
     echo "FAIL $name: standard error differs"

@@ -189,13 +189,17 @@ TEST(LoadDb, ReadsEveryFormOfListLine) {
 }
 
 TEST(LoadDb, MissingListIsReported) {
-  db_job f;
-  temp_dir dir;
-  f.job.cfg.db_path = dir.path.c_str();
-  CaptureStderr();
-  EXPECT_EQ(load_db(), 1);
-  EXPECT_EQ(GetCapturedStderr(), " DB " + dir.path + "db.lst not found\n");
-  EXPECT_EQ(f.job.res.patterns.n, 0);
+  for (bool directory : {false, true}) {
+    SCOPED_TRACE(directory ? "db.lst is a directory" : "no db.lst");
+    db_job f;
+    temp_dir dir;
+    if (directory) fs::create_directory(dir.path + "db.lst");
+    f.job.cfg.db_path = dir.path.c_str();
+    CaptureStderr();
+    EXPECT_EQ(load_db(), 1);
+    EXPECT_EQ(GetCapturedStderr(), " DB " + dir.path + "db.lst not found\n");
+    EXPECT_EQ(f.job.res.patterns.n, 0);
+  }
 }
 
 TEST(LoadDb, UnreadablePatternThrowsAndKeepsWhatWasLoaded) {

@@ -259,6 +259,10 @@ TEST(ReadPgm, FileWithoutConverterSuffixIsReadDirectly) {
 
   EXPECT_EQ(fatal_stderr([&] { tavu::readpgm("missing.pgm", &p, 0); }),
             "\nERROR pnm L201: opening file missing.pgm\n");
+  // A directory opens like a file but has nothing to read.
+  fs::create_directory("dir.pgm");
+  EXPECT_EQ(fatal_stderr([&] { tavu::readpgm("dir.pgm", &p, 0); }),
+            "\nERROR pnm L201: opening file dir.pgm\n");
 }
 
 TEST(ReadPgm, CompressedFileThroughGzip) {
