@@ -63,7 +63,8 @@ ssize_t BMallocIO::WriteAt(off_t pos, const void *buffer, size_t size) {
   } catch (const std::bad_alloc &) {
     return B_NO_MEMORY;
   }
-  std::memcpy(data_.data() + pos, buffer, size);
+  // An empty stream has no buffer, not even to copy nothing into.
+  if (size) std::memcpy(data_.data() + pos, buffer, size);
   return static_cast<ssize_t>(size);
 }
 

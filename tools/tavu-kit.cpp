@@ -174,7 +174,9 @@ int main(int argc, char **argv) {
   source.Seek(0, SEEK_SET);
   if (status_t s = translate(&source, &info, nullptr, 0, &destination); s != B_OK)
     fail_status("Translate", s);
-  std::fwrite(destination.Buffer(), 1, destination.BufferLength(), stdout);
+  // An empty text has no buffer at all.
+  if (destination.BufferLength())
+    std::fwrite(destination.Buffer(), 1, destination.BufferLength(), stdout);
   if (std::fflush(stdout) != 0) fail("error writing the text");
   return 0;
 }

@@ -191,6 +191,14 @@ TEST(Translator, LinesAreWrittenEachWithALineEnd) {
   EXPECT_EQ(f.job.res.textlines.n, 0);
 }
 
+TEST(Translator, AnEmptyFirstLineIsWrittenToAnEmptyStream) {
+  tavu::testing::job_fixture f;
+  BMallocIO out;  // no buffer yet: the first write copies no byte
+  for (const char *t : {"", "a"}) list_app(&f.job.res.textlines, strdup(t));
+  print_output(&f.job, &out);
+  EXPECT_EQ(std::string(static_cast<const char *>(out.Buffer()), out.BufferLength()), "\na\n");
+}
+
 TEST(Translator, BlankPageGivesAnEmptyText) {
   streams s(page_stream(20, 10, [](int, int) { return false; }));
   translator_info info = bits_info();
