@@ -82,7 +82,7 @@ int context_correction(pix *p) {
       if (!prev) return;
       if (wislower(prev->c) && wislower(next->c) &&
           2 * (b->x0 - prev->x1) > 3 * (next->x0 - b->x1)) {
-        box *s = malloc_box(nullptr);
+        box *s = malloc_inserted_box(p, CODE_SPACE, prev->line);
         if (s) {
           s->x0 = prev->x1 + 2;
           s->x1 = b->x0 - 2;
@@ -90,16 +90,6 @@ int context_correction(pix *p) {
           s->y1 = b->y1;
           s->x = b->x0 - 1;
           s->y = b->y0;
-          s->dots = 0;
-          s->c = CODE_SPACE;
-          s->ac = CODE_UNKNOWN;
-          s->modifier = 0;
-          s->number = -1;
-          s->line = prev->line;
-          s->m1 = s->m2 = s->m3 = s->m4 = 0;
-          s->p = p;
-          s->num_ac = 0;
-          s->obj = nullptr;
           if (list_ins(boxes, b, s)) {
             std::fprintf(stderr, "ERROR list_ins\n");
             free_box(s);

@@ -99,7 +99,7 @@ int list_insert_spaces(pix *p, int spc) {
       if (!ch && std::max(0, b->x0 - q->x1) >= s - 1) ch = CODE_SPACE;
     }
     if (ch) {
-      box *n = malloc_box(nullptr);
+      box *n = malloc_inserted_box(p, ch, b->line);
       if (n) {
         n->x1 = b->x0 - 2;
         n->y0 = b->y0;
@@ -115,16 +115,7 @@ int list_insert_spaces(pix *p, int spc) {
         }
         n->x = b->x0 - 1;
         n->y = b->y0;
-        n->dots = 0;
-        n->c = ch;
-        n->ac = CODE_UNKNOWN;
-        n->modifier = 0;
-        n->number = -1;
-        n->line = b->line;
         n->m1 = b->m1, n->m2 = b->m2, n->m3 = b->m3, n->m4 = b->m4;
-        n->p = p;
-        n->num_ac = 0;
-        n->obj = nullptr;
         if (list_ins(&job->res.boxes, b, n)) {
           std::fprintf(stderr, "ERROR list_ins\n");
           free_box(n);

@@ -116,6 +116,17 @@ box *malloc_box(const box *templ) {
   return b;
 }
 
+box *malloc_inserted_box(pix *p, code_t c, int line) {
+  box *b = malloc_box(nullptr);
+  if (!b) return nullptr;
+  b->c = c;
+  b->ac = CODE_UNKNOWN;
+  b->number = -1;
+  b->line = line;
+  b->p = p;
+  return b;
+}
+
 void free_box(void *b) {
   if (!b) return;
   std::free(static_cast<box *>(b)->obj);

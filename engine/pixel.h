@@ -95,6 +95,9 @@ inline void put(pix *p, int x, int y, int and_mask, int or_mask) {
 
 int copybox(const pix *src, int x0, int y0, int dx, int dy, pix *dst, int size);
 box *malloc_box(const box *templ);
+// A box the text stages insert, a space or a line break: it covers no pixels of p and has no
+// candidates.
+box *malloc_inserted_box(pix *p, code_t c, int line);
 // Releases a box together with its attached text.
 void free_box(void *b);
 int sort_box_func(const void *a, const void *b);
