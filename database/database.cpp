@@ -95,20 +95,21 @@ list_entry parse_list_line(const std::string &line) {
   e.file = line.substr(0, i);
   if (i < line.size()) i++;
   while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) i++;
-  const char *spec = line.c_str() + i;
-  if (spec[0] == '"') {
-    const char *end = std::strchr(spec + 1, '"');
-    const std::size_t n = end ? static_cast<std::size_t>(end - spec - 1) : 0;
+  const char *meaning = line.c_str() + i;
+  if (meaning[0] == '"') {
+    const char *end = std::strchr(meaning + 1, '"');
+    const std::size_t n = end ? static_cast<std::size_t>(end - meaning - 1) : 0;
     if (n >= 1 && n <= MAX_TEXT) {
       e.has_text = true;
-      e.text.assign(spec + 1, n);
+      e.text.assign(meaning + 1, n);
     }
     return e;
   }
-  e.c = static_cast<unsigned char>(spec[0]);
+  e.c = static_cast<unsigned char>(meaning[0]);
   unsigned long long value;
   // Codes beyond the 16 bits of a character are no code at all.
-  if (read_hex(spec, value) > 3 && value != 0 && value <= 0xFFFF) e.c = static_cast<code_t>(value);
+  if (read_hex(meaning, value) > 3 && value != 0 && value <= 0xFFFF)
+    e.c = static_cast<code_t>(value);
   return e;
 }
 

@@ -39,8 +39,8 @@ TEST(GlyphIjIJ, ReadsTheRenderedLetters) {
   // The narrow i of the 8 pt roman and of the sans is settled by the shortcut (100, returned).
   // The 14 pt roman i loses 3 because its first row is narrower than row W/2, which lies in the
   // gap. The sans j is narrow too and its stem starts at the small-letter height, but it ends in
-  // the descender zone, so the shortcut leaves it to the j test. The sans I is a solid bar without serifs (99 twice). The mono J curls up
-  // into the left quarter above 5H/8 and is refused there.
+  // the descender zone, so the shortcut leaves it to the j test. The sans I is a solid bar without
+  // serifs (99 twice). The mono J curls up into the left quarter above 5H/8 and is refused there.
   const struct {
     int code;
     reading want[6];  // in the order of fonts()
