@@ -181,10 +181,22 @@ int distance_below(pix *p1, box *b1, pix *p2, box *b2, int cs, int limit, long l
   if (2 * b1->y1 > b1->m3 + b1->m4 && 2 * b2->y1 < b2->m3 + b2->m4) bad += EXTENT_PENALTY;
   if (2 * b1->y0 > b1->m1 + b1->m2 && 2 * b2->y0 < b2->m1 + b2->m2) bad += EXTENT_PENALTY;
 
+  const int rx = dx / 32 + 1, ry = dy / 32 + 1;
+  // Without a pixel filter, and with both boxes and the surroundings looked at inside their
+  // images, the pixels can be read directly.
+  auto within = [&](const pix *p, const box *b) {
+    return b->x0 - rx >= 0 && b->y0 - ry >= 0 && b->x0 + dx - 1 + rx < p->x &&
+           b->y0 + dy - 1 + ry < p->y;
+  };
+  const bool direct = current_pixel_filter() == 0 && within(p1, b1) && within(p2, b2);
+  const unsigned char *d1 = p1->p + b1->x0 + static_cast<std::ptrdiff_t>(b1->y0) * p1->x;
+  const unsigned char *d2 = p2->p + b2->x0 + static_cast<std::ptrdiff_t>(b2->y0) * p2->x;
   auto differ = [&](int j, int i) {
+    if (direct)
+      return ((d1[j + static_cast<std::ptrdiff_t>(i) * p1->x] & ~MARK_BITS) < cs) !=
+             ((d2[j + static_cast<std::ptrdiff_t>(i) * p2->x] & ~MARK_BITS) < cs);
     return (pixel(p1, b1->x0 + j, b1->y0 + i) < cs) != (pixel(p2, b2->x0 + j, b2->y0 + i) < cs);
   };
-  const int rx = dx / 32 + 1, ry = dy / 32 + 1;
   for (int i = 0; i < dy; i++) {
     if (work) *work += dx;
     for (int j = 0; j < dx; j++) {

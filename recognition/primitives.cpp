@@ -70,11 +70,19 @@ int get_bw(int x0, int x1, int y0, int y1, const pix *p, int cs, int mask) {
 int num_cross(int x0, int x1, int y0, int y1, const pix *p, int cs) {
   const int dx = x1 - x0, dy = y1 - y0;
   const int n = std::max(std::abs(dx), std::abs(dy));
+  // The i-th point of the n steps along d from start; rows and columns, the usual lines, need
+  // no division.
+  auto along = [n](int start, int d, int i) {
+    if (d == 0) return start;
+    if (d == n) return start + i;
+    if (d == -n) return start - i;
+    return start + i * d / n;
+  };
   int count = 0;
   bool previous_black = false;
   for (int i = 0; i <= n; i++) {
-    const int x = n ? x0 + i * dx / n : x0;
-    const int y = n ? y0 + i * dy / n : y0;
+    const int x = along(x0, dx, i);
+    const int y = along(y0, dy, i);
     const bool black = is_black(p, x, y, cs);
     if (black && !previous_black) count++;
     previous_black = black;
