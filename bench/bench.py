@@ -1,8 +1,8 @@
 #!/usr/bin/python3
 """Benchmark: builds TAVU in Release mode and reports, for a full A4 page at 300 dpi, the median
 wall time of `tavu` over several runs, its peak memory and the time of each group of stages
-(taken from the progress channel), and, when ocrad and tesseract are installed, their times on
-the same page in the same run, as ratios.
+(taken from the progress channel, in runs of their own), and, when ocrad and tesseract are
+installed, their times on the same page in the same run, as ratios.
 
 The page is decompressed before timing, so every program reads the same plain PGM file.
 Usage: bench.py [--runs N] [--page FILE.pgm.gz] [--no-build]
@@ -93,16 +93,20 @@ def main():
         print(f"page: {os.path.basename(args.page)}, {width.decode()} x {height.decode()}, "
               f"median of {args.runs} runs")
 
-        seconds, memory, results = median_run([tavu, page], args.runs, progress=True)
+        # The progress reports slow the program down, so the total is timed without them and
+        # the stages in separate runs with them.
+        seconds, memory, _ = median_run([tavu, page], args.runs)
         print(f"tavu       {seconds:8.3f} s  {memory / 1024:8.1f} MiB")
+        staged_seconds, _, results = median_run([tavu, page], args.runs, progress=True)
+        print(f"  stages, in runs with progress reports ({staged_seconds:.3f} s):")
         # The stage times of the run closest to the median.
-        reports = min(results, key=lambda r: abs(r[0] - seconds))[2]
+        reports = min(results, key=lambda r: abs(r[0] - staged_seconds))[2]
         previous = 0.0
         for overall, name in STAGES:
             if overall in reports:
                 print(f"    {reports[overall] - previous:8.3f} s  {name}")
                 previous = reports[overall]
-        print(f"    {seconds - previous:8.3f} s  writing the text, exit")
+        print(f"    {staged_seconds - previous:8.3f} s  writing the text, exit")
 
         others = {
             "ocrad": ["ocrad", page],
