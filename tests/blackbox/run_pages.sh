@@ -1,7 +1,8 @@
 #!/bin/bash
 # Runs tavu (and, for pages read with the default settings, tavu-kit through the add-on) on
 # every page of a fixture folder and compares the whole output with NAME.txt byte for byte.
-# NAME.args, when present, holds the options of tavu (one line).
+# NAME.args, when present, holds the options of tavu (one line). NAME@VARIANT.txt and
+# NAME@VARIANT.args give another reading of the page NAME under other options.
 # Usage: run_pages.sh BIN_DIR FIXTURE_DIR
 set -u
 bin=$1
@@ -12,9 +13,10 @@ out=$(mktemp)
 trap 'rm -f "$out"' EXIT
 for expected in "$dir"/*.txt; do
   name=${expected%.txt}
+  page=${name%@*}
   image=
   for ext in pgm pbm ppm pgm.gz png pcx; do
-    [ -e "$name.$ext" ] && image=$name.$ext && break
+    [ -e "$page.$ext" ] && image=$page.$ext && break
   done
   [ -n "$image" ] || continue
   count=$((count + 1))
