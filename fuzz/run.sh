@@ -82,24 +82,21 @@ report() {
 }
 
 failed=0
+declare -A pids
 if [ "$parallel" -eq 1 ]; then
-  declare -A pids
   for t in "${targets[@]}"; do
     run_target "$t" &
     pids[$t]=$!
   done
-  for t in "${targets[@]}"; do
-    status=0
-    wait "${pids[$t]}" || status=$?
-    report "$t" "$status"
-    [ "$status" -eq 0 ] || failed=1
-  done
-else
-  for t in "${targets[@]}"; do
-    status=0
-    run_target "$t" || status=$?
-    report "$t" "$status"
-    [ "$status" -eq 0 ] || failed=1
-  done
 fi
+for t in "${targets[@]}"; do
+  status=0
+  if [ "$parallel" -eq 1 ]; then
+    wait "${pids[$t]}" || status=$?
+  else
+    run_target "$t" || status=$?
+  fi
+  report "$t" "$status"
+  [ "$status" -eq 0 ] || failed=1
+done
 exit $failed
