@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
-#include <memory>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -28,44 +27,47 @@ int dark_pixels(const box *b, int cs) {
   return n;
 }
 
-// The dark pixels of every rectangle of an image, from the sums over the rectangles from the
-// top left corner. Pixels outside the image are light.
-class dark_sums {
- public:
-  dark_sums(const pix *p, int cs)
-      : w_(p->x), h_(p->y), sums_(static_cast<std::size_t>(w_ + 1) * (h_ + 1), 0) {
-    for (int y = 0; y < h_; y++)
-      for (int x = 0; x < w_; x++)
-        at(x + 1, y + 1) = (pixel(p, x, y) < cs) + at(x, y + 1) + at(x + 1, y) - at(x, y);
-  }
-  int count(const box *b) const {
-    const int x0 = std::max(b->x0, 0), y0 = std::max(b->y0, 0);
-    const int x1 = std::min(b->x1, w_ - 1), y1 = std::min(b->y1, h_ - 1);
-    if (x0 > x1 || y0 > y1) return 0;
-    return at(x1 + 1, y1 + 1) - at(x0, y1 + 1) - at(x1 + 1, y0) + at(x0, y0);
-  }
-
- private:
-  int &at(int x, int y) { return sums_[static_cast<std::size_t>(y) * (w_ + 1) + x]; }
-  int at(int x, int y) const { return sums_[static_cast<std::size_t>(y) * (w_ + 1) + x]; }
-  int w_, h_;
-  std::vector<int> sums_;
-};
-
 // Counts the dark pixels of every box into its dots. Boxes covering the page many times over
 // (a fill that ran out of stack splits a large object into many overlapping boxes) are counted
-// from the sums of the page instead of pixel by pixel.
+// row by row from the running sums of each row instead, so that no pixel is read more than
+// once. Pixels outside the image are light.
 void count_dots(job_t *job, int cs) {
   const pix *page = &job->src.image;
+  std::vector<box *> on_page;
   long long area = 0;
   list_for_each<box>(&job->res.boxes, [&](box *b) {
-    if (b->p == page) area += static_cast<long long>(b->x1 - b->x0 + 1) * (b->y1 - b->y0 + 1);
+    if (b->p != page) {
+      b->dots = dark_pixels(b, cs);
+      return;
+    }
+    b->dots = 0;
+    on_page.push_back(b);
+    area += static_cast<long long>(b->x1 - b->x0 + 1) * (b->y1 - b->y0 + 1);
   });
-  std::unique_ptr<dark_sums> sums;
-  if (area > 2LL * page->x * page->y) sums = std::make_unique<dark_sums>(page, cs);
-  list_for_each<box>(&job->res.boxes, [&](box *b) {
-    b->dots = sums && b->p == page ? sums->count(b) : dark_pixels(b, cs);
-  });
+  if (area <= 2LL * page->x * page->y) {
+    for (box *b : on_page) b->dots = dark_pixels(b, cs);
+    return;
+  }
+  const int w = page->x, h = page->y;
+  std::sort(on_page.begin(), on_page.end(),
+            [](const box *a, const box *b) { return a->y0 < b->y0; });
+  std::vector<int> sums(w + 1, 0);  // dark pixels of the row left of each column
+  std::vector<box *> active;
+  std::size_t next = 0;
+  for (int y = 0; y < h; y++) {
+    for (; next < on_page.size() && on_page[next]->y0 <= y; next++) active.push_back(on_page[next]);
+    std::erase_if(active, [y](const box *b) { return b->y1 < y; });
+    if (active.empty()) {
+      if (next == on_page.size()) break;
+      y = on_page[next]->y0 - 1;
+      continue;
+    }
+    for (int x = 0; x < w; x++) sums[x + 1] = sums[x] + (pixel(page, x, y) < cs);
+    for (box *b : active) {
+      const int x0 = std::max(b->x0, 0), x1 = std::min(b->x1, w - 1);
+      if (x0 <= x1) b->dots += sums[x1 + 1] - sums[x0];
+    }
+  }
 }
 
 void delete_box(job_t *job, box *b) {

@@ -46,6 +46,34 @@ TEST(Dust, ASingleSpeckAmongLargeGlyphsIsRemoved) {
   for (box *b : boxes(t.job)) EXPECT_EQ(b->dots, 0);
 }
 
+// Boxes that cover the page more than twice over are counted row by row: the counts must be
+// those of every other box, with the pixels outside the page light. A box of exactly the dust
+// size goes, one pixel more stays.
+TEST(Dust, BoxesCoveringThePageManyTimesAreCountedLikeAnyOther) {
+  scanned t(30, 20);
+  ink(t.pg, 1, 1, 2, 1);      // 2 pixels
+  ink(t.pg, 20, 10, 22, 12);  // 9 pixels
+  ink(t.pg, 29, 19, 29, 19);  // the last pixel of the page
+  t.job.src.image = t.pg.p;
+  scan_boxes(&t.job.src.image);
+  auto add = [&](int x0, int y0, int x1, int y1) {
+    box *b = malloc_box(boxes(t.job).front());
+    b->x0 = x0, b->y0 = y0, b->x1 = x1, b->y1 = y1;
+    list_app(&t.job.res.boxes, b);
+    t.job.res.numC++;
+  };
+  add(0, 0, 29, 19);    // 12
+  add(-5, -3, 40, 25);  // 12, beyond every edge
+  add(0, 0, 29, 18);    // 11, all but the last row
+  add(-1, 1, 1, 1);     // 1, half outside
+  add(21, 30, 25, 35);  // 0, below the page
+  t.job.cfg.dust_size = 11;
+  remove_dust(&t.job);
+  std::vector<int> left;
+  for (box *b : boxes(t.job)) left.push_back(b->x0);
+  EXPECT_EQ(left, (std::vector<int>{0, -5}));
+}
+
 TEST(Dust, SizeGrowsWhileTheSpeckCountsHalve) {
   scanned t(400, 40);
   int x = 1;
