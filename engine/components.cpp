@@ -1,5 +1,7 @@
 #include "engine/components.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -103,8 +105,16 @@ int mark_nn(pix *p, int x, int y, int cs, int mask) {
 }
 
 void clr_bits(pix *p, int x0, int x1, int y0, int y1) {
-  for (int y = y0; y <= y1; y++)
-    for (int x = x0; x <= x1; x++) put(p, x, y, ~MARK_BITS, 0);
+  // Pixels outside the image are left alone, so the rectangle is clipped once; the rows are
+  // then cleared byte by byte, which the compiler can do many bytes at a time.
+  x0 = std::max(x0, 0), x1 = std::min(x1, p->x - 1);
+  y0 = std::max(y0, 0), y1 = std::min(y1, p->y - 1);
+  unsigned char *const data = p->p;
+  const int w = p->x;
+  for (int y = y0; y <= y1; y++) {
+    unsigned char *row = data + static_cast<std::ptrdiff_t>(y) * w;
+    for (int x = x0; x <= x1; x++) row[x] &= ~MARK_BITS;
+  }
 }
 
 namespace {
