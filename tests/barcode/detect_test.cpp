@@ -22,10 +22,7 @@ struct scanned : job_fixture {
   page pg;
   scanned(int w, int h) : pg(w, h) {}
 
-  void ink(int x0, int y0, int x1, int y1) {
-    for (int y = y0; y <= y1; y++)
-      for (int x = x0; x <= x1; x++) pg.at(x, y) = testing::INK;
-  }
+  void ink(int x0, int y0, int x1, int y1) { pg.ink(x0, y0, x1, y1); }
   // n bars of the given width and pitch from column x, rows y0 to y1; returns the column
   // after the last bar.
   int bars(int n, int x, int width, int pitch, int y0, int y1) {

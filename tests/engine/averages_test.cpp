@@ -11,14 +11,8 @@
 namespace tavu {
 namespace {
 
-using testing::INK;
 using testing::job_fixture;
 using testing::page;
-
-void ink(page &pg, int x0, int x1, int y0, int y1) {
-  for (int y = y0; y <= y1; y++)
-    for (int x = x0; x <= x1; x++) pg.at(x, y) = INK;
-}
 
 std::vector<code_t> codes(job_t &job) {
   std::vector<code_t> v;
@@ -30,7 +24,7 @@ std::vector<code_t> codes(job_t &job) {
 void small_letters(page &pg, int top = 200) {
   for (int i = 0; i < 40; i++) {
     const int x = 10 + (i % 8) * 20, y = top + (i / 8) * 20;
-    ink(pg, x, x + 7, y, y + 7);
+    pg.ink(x, y, x + 7, y + 7);
   }
 }
 
@@ -40,7 +34,7 @@ TEST(DetectPictures, AHeadlineOfFiveSimilarLettersStaysTextFourBecomePictures) {
     job_fixture f;
     page pg(800, 320);
     // Large letters on one level; their tops and bottoms vary within half their height.
-    for (int i = 0; i < big; i++) ink(pg, 10 + i * 140, 109 + i * 140, 20 + 10 * i, 119 + 10 * i);
+    for (int i = 0; i < big; i++) pg.ink(10 + i * 140, 20 + 10 * i, 109 + i * 140, 119 + 10 * i);
     small_letters(pg);
     f.job.src.image = pg.p;
     scan_boxes(&pg.p);
@@ -64,8 +58,8 @@ TEST(DetectPictures, ABoxMarkedAlreadyNoLongerCountsForTheBoxesAfterIt) {
   page pg(800, 320);
   // The first box stands higher than the four after it: their row holds it (five boxes),
   // its own row holds only itself. Once it is a picture their row is too short.
-  ink(pg, 10, 109, 60, 149);
-  for (int i = 0; i < 4; i++) ink(pg, 150 + i * 140, 249 + i * 140, 100, 199);
+  pg.ink(10, 60, 109, 149);
+  for (int i = 0; i < 4; i++) pg.ink(150 + i * 140, 100, 249 + i * 140, 199);
   small_letters(pg, 220);
   f.job.src.image = pg.p;
   scan_boxes(&pg.p);
@@ -85,10 +79,10 @@ TEST(DetectPictures, ALongRuleIsAPictureUnlessFourOtherBoxesShareItsBand) {
     SCOPED_TRACE(c.dashes_on_band * 10 + c.dashes_one_row_lower);
     job_fixture f;
     page pg(300, 60);
-    ink(pg, 10, 209, 10, 10);
-    for (int i = 0; i < c.dashes_on_band; i++) ink(pg, 220 + 10 * i, 224 + 10 * i, 10, 10);
-    for (int i = 0; i < c.dashes_one_row_lower; i++) ink(pg, 260, 264, 12, 12);
-    for (int i = 0; i < 10; i++) ink(pg, 10 + i * 20, 17 + i * 20, 30, 37);
+    pg.ink(10, 10, 209, 10);
+    for (int i = 0; i < c.dashes_on_band; i++) pg.ink(220 + 10 * i, 10, 224 + 10 * i, 10);
+    for (int i = 0; i < c.dashes_one_row_lower; i++) pg.ink(260, 12, 264, 12);
+    for (int i = 0; i < 10; i++) pg.ink(10 + i * 20, 30, 17 + i * 20, 37);
     f.job.src.image = pg.p;
     scan_boxes(&pg.p);
     detect_pictures(&f.job);
@@ -111,7 +105,7 @@ TEST(DetectPictures, NothingCountedReturnsMinusOneAndChangesNothing) {
 TEST(DetectPictures, ReportsTheMeansAndTheMarkedBoxes) {
   job_fixture f;
   page pg(800, 320);
-  ink(pg, 10, 109, 20, 119);
+  pg.ink(10, 20, 109, 119);
   small_letters(pg);
   f.job.src.image = pg.p;
   scan_boxes(&pg.p);
@@ -145,7 +139,7 @@ TEST(CalcAverage, SpecksAndFlatOrSmallBoxesStayOutOfTheAverages) {
     SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
     job_fixture f;
     page pg(60, 90);
-    ink(pg, 1, c.w, 1, c.h);
+    pg.ink(1, 1, c.w, c.h);
     scan_boxes(&pg.p);
     f.job.res.mX = c.mX;
     f.job.res.mY = c.mY;

@@ -67,8 +67,7 @@ TEST(Components, LargeObjectsArePictures) {
   for (auto [w, code] : {std::pair{200, CODE_PICTURE}, {199, CODE_UNKNOWN}}) {
     job_fixture f;
     page pg(w + 2, 102);
-    for (int y = 1; y <= 100; y++)
-      for (int x = 1; x <= w; x++) pg.at(x, y) = testing::INK;
+    pg.ink(1, 1, w, 100);
     ASSERT_EQ(scan_boxes(&pg.p), 1);
     EXPECT_EQ(boxes(f.job)[0]->c, code) << w;
   }

@@ -74,9 +74,7 @@ TEST(Distance, BoxesOfDifferentSizeAreDifferent) {
     box a{}, b{};
     a.x0 = 1, a.x1 = c.w1, a.y0 = 1, a.y1 = c.h1;
     b.x0 = 40, b.x1 = 39 + c.w2, b.y0 = 1, b.y1 = c.h2;
-    for (const box *r : {&a, &b})
-      for (int y = r->y0; y <= r->y1; y++)
-        for (int x = r->x0; x <= r->x1; x++) pg.at(x, y) = testing::INK;
+    for (const box *r : {&a, &b}) pg.ink(r->x0, r->y0, r->x1, r->y1);
     const int d = distance(&pg.p, &a, &pg.p, &b, f.job.cfg.cs);
     if (c.different)
       EXPECT_EQ(d, 100);

@@ -13,11 +13,6 @@ namespace {
 using testing::job_fixture;
 using testing::page;
 
-void ink(page &pg, int x0, int y0, int x1, int y1) {
-  for (int y = y0; y <= y1; y++)
-    for (int x = x0; x <= x1; x++) pg.at(x, y) = testing::INK;
-}
-
 std::vector<box *> boxes(job_t &job) {
   std::vector<box *> v;
   list_for_each<box>(&job.res.boxes, [&](box *b) { v.push_back(b); });
@@ -35,8 +30,8 @@ struct scanned : job_fixture {
 
 TEST(Dust, ASingleSpeckAmongLargeGlyphsIsRemoved) {
   scanned t(120, 60);
-  for (int i = 0; i < 4; i++) ink(t.pg, 5 + 25 * i, 10, 20 + 25 * i, 40);
-  ink(t.pg, 110, 50, 110, 50);
+  for (int i = 0; i < 4; i++) t.pg.ink(5 + 25 * i, 10, 20 + 25 * i, 40);
+  t.pg.ink(110, 50, 110, 50);
   t.scan();
   remove_dust(&t.job);
   EXPECT_EQ(t.job.cfg.dust_size, 1);
@@ -51,9 +46,9 @@ TEST(Dust, ASingleSpeckAmongLargeGlyphsIsRemoved) {
 // size goes, one pixel more stays.
 TEST(Dust, BoxesCoveringThePageManyTimesAreCountedLikeAnyOther) {
   scanned t(30, 20);
-  ink(t.pg, 1, 1, 2, 1);      // 2 pixels
-  ink(t.pg, 20, 10, 22, 12);  // 9 pixels
-  ink(t.pg, 29, 19, 29, 19);  // the last pixel of the page
+  t.pg.ink(1, 1, 2, 1);      // 2 pixels
+  t.pg.ink(20, 10, 22, 12);  // 9 pixels
+  t.pg.ink(29, 19, 29, 19);  // the last pixel of the page
   t.job.src.image = t.pg.p;
   scan_boxes(&t.job.src.image);
   auto add = [&](int x0, int y0, int x1, int y1) {
@@ -78,7 +73,7 @@ TEST(Dust, SizeGrowsWhileTheSpeckCountsHalve) {
   scanned t(400, 40);
   int x = 1;
   auto speck = [&](int n) {
-    ink(t.pg, x, 5, x + n - 1, 5);
+    t.pg.ink(x, 5, x + n - 1, 5);
     x += n + 2;
   };
   for (int i = 0; i < 40; i++) speck(1);
@@ -96,8 +91,8 @@ TEST(Dust, SizeGrowsWhileTheSpeckCountsHalve) {
 
 TEST(Dust, SizeZeroDeletesNothingButFillsHoles) {
   scanned t(60, 60);
-  ink(t.pg, 5, 5, 5, 5);
-  ink(t.pg, 10, 10, 27, 41);  // x1 - x0 = 17, y1 - y0 = 31
+  t.pg.ink(5, 5, 5, 5);
+  t.pg.ink(10, 10, 27, 41);  // x1 - x0 = 17, y1 - y0 = 31
   t.pg.at(20, 20) = testing::PAPER;
   t.scan();
   t.job.cfg.dust_size = 0;
@@ -114,7 +109,7 @@ TEST(Dust, LightPixelsAreFilledOnlyAloneAndInsideLargeBoxes) {
   } cases[] = {{18, false, true}, {17, false, false}, {18, true, false}};
   for (const auto &c : cases) {
     scanned t(60, 60);
-    ink(t.pg, 10, 10, 10 + c.width - 1, 41);
+    t.pg.ink(10, 10, 10 + c.width - 1, 41);
     t.pg.at(20, 20) = testing::PAPER;
     if (c.pair) t.pg.at(21, 20) = testing::PAPER;
     t.scan();
@@ -126,8 +121,8 @@ TEST(Dust, LightPixelsAreFilledOnlyAloneAndInsideLargeBoxes) {
 
 TEST(Smoothing, APimpleOnAThickBorderIsFlattened) {
   scanned t(40, 40);
-  ink(t.pg, 10, 5, 19, 30);
-  ink(t.pg, 20, 15, 20, 15);  // a lone protrusion on the right border
+  t.pg.ink(10, 5, 19, 30);
+  t.pg.ink(20, 15, 20, 15);  // a lone protrusion on the right border
   t.scan();
   smooth_borders(&t.job);
   EXPECT_GE(t.pg.at(20, 15), 160);
@@ -138,12 +133,12 @@ TEST(Smoothing, NarrowOrThinGlyphsAreLeftAlone) {
   for (auto [x1, stroke] : {std::pair{14, 5}, {19, 2}}) {
     scanned t(40, 40);
     if (stroke == 2) {
-      ink(t.pg, 10, 5, 11, 30);  // a thin stem inside a wide box
-      ink(t.pg, 10, 5, x1, 6);
+      t.pg.ink(10, 5, 11, 30);  // a thin stem inside a wide box
+      t.pg.ink(10, 5, x1, 6);
     } else {
-      ink(t.pg, 10, 5, x1, 30);  // six pixels wide with the pimple
+      t.pg.ink(10, 5, x1, 30);  // six pixels wide with the pimple
     }
-    ink(t.pg, x1 + 1, 15, x1 + 1, 15);
+    t.pg.ink(x1 + 1, 15, x1 + 1, 15);
     t.scan();
     smooth_borders(&t.job);
     EXPECT_EQ(t.pg.at(x1 + 1, 15) & 0xF8, 0) << x1;
@@ -152,9 +147,9 @@ TEST(Smoothing, NarrowOrThinGlyphsAreLeftAlone) {
 
 TEST(LateDust, MarginSpecksWithoutALineGo) {
   scanned t(100, 200);
-  for (int i = 0; i < 5; i++) ink(t.pg, 10 + 15 * i, 90, 20 + 15 * i, 110);
-  ink(t.pg, 50, 5, 51, 6);      // top margin, no line
-  ink(t.pg, 50, 120, 51, 121);  // middle of the page
+  for (int i = 0; i < 5; i++) t.pg.ink(10 + 15 * i, 90, 20 + 15 * i, 110);
+  t.pg.ink(50, 5, 51, 6);      // top margin, no line
+  t.pg.ink(50, 120, 51, 121);  // middle of the page
   t.scan();
   remove_rest_of_dust();
   EXPECT_EQ(boxes(t.job).size(), 6u);
@@ -165,13 +160,13 @@ TEST(LateDust, MarginSpecksWithoutALineGo) {
 TEST(LateDust, BoxesInsideANormalBoxGoButFramesKeepTheirContents) {
   for (bool frame : {false, true}) {
     scanned t(300, 200);
-    for (int i = 0; i < 8; i++) ink(t.pg, 5 + 12 * i, 90, 12 + 12 * i, 100);
+    for (int i = 0; i < 8; i++) t.pg.ink(5 + 12 * i, 90, 12 + 12 * i, 100);
     // A frame is at least four mean widths wide and four mean heights high.
     const int w = frame ? 120 : 20, x0 = 130, y0 = frame ? 40 : 90;
-    ink(t.pg, x0, y0, x0 + w, y0 + w);
+    t.pg.ink(x0, y0, x0 + w, y0 + w);
     for (int y = y0 + 2; y < y0 + w - 1; y++)
       for (int x = x0 + 2; x < x0 + w - 1; x++) t.pg.at(x, y) = testing::PAPER;
-    ink(t.pg, x0 + 5, 100, x0 + 6, 101);  // something inside
+    t.pg.ink(x0 + 5, 100, x0 + 6, 101);  // something inside
     t.scan();
     remove_rest_of_dust();
     EXPECT_EQ(boxes(t.job).size(), frame ? 10u : 9u) << frame;

@@ -13,16 +13,10 @@
 namespace tavu {
 namespace {
 
-using testing::INK;
 using testing::job_fixture;
 using testing::page;
 using ::testing::internal::CaptureStderr;
 using ::testing::internal::GetCapturedStderr;
-
-void ink(page &pg, int x0, int x1, int y0, int y1) {
-  for (int y = y0; y <= y1; y++)
-    for (int x = x0; x <= x1; x++) pg.at(x, y) = INK;
-}
 
 void scan(job_fixture &f, page &pg) {
   f.job.src.image = pg.p;
@@ -153,7 +147,7 @@ TEST(DetectTextLines, CollapsedBoundsAreRepaired) {
     page pg(200, 100);
     int x = 10;
     for (const letter &l : c.letters) {
-      ink(pg, x, x + 9, l.top, l.bottom);
+      pg.ink(x, l.top, x + 9, l.bottom);
       x += 14;
     }
     scan(f, pg);
@@ -173,7 +167,7 @@ TEST(DetectTextLines, CollapsedBoundsAreRepaired) {
 TEST(DetectTextLines, BoxesOfAtMostFiveRowsMakeNoLine) {
   job_fixture f;
   page pg(100, 40);
-  for (int i = 0; i < 5; i++) ink(pg, 10 + 10 * i, 15 + 10 * i, 10, 14);
+  for (int i = 0; i < 5; i++) pg.ink(10 + 10 * i, 10, 15 + 10 * i, 14);
   scan(f, pg);
   f.job.cfg.verbose = VERBOSE_DETAIL;
   CaptureStderr();
@@ -194,7 +188,7 @@ TEST(DetectTextLines, ALineKeepsTogetherAcrossARotatedPage) {
     page pg(400, 120);
     for (int i = 0; i < 10; i++) {
       const int x0 = 10 + 40 * i, y0 = 60 + x0 * -30 / 400;
-      ink(pg, x0, x0 + 9, y0, y0 + 19);
+      pg.ink(x0, y0, x0 + 9, y0 + 19);
     }
     scan(f, pg);
     f.job.res.lines.dy = dy;
@@ -265,7 +259,7 @@ TEST(DetectTextLines, AFullTableStoresNoMoreLinesAndWarnsOnce) {
   job_fixture f;
   // 1100 one-line paragraphs, one letter each, 32 rows apart.
   page pg(40, 1100 * 32);
-  for (int i = 0; i < 1100; i++) ink(pg, 10, 19, 32 * i + 10, 32 * i + 19);
+  for (int i = 0; i < 1100; i++) pg.ink(10, 32 * i + 10, 19, 32 * i + 19);
   scan(f, pg);
   CaptureStderr();
   detect_text_lines(&pg.p, 0);
@@ -296,7 +290,7 @@ void two_columns(page &pg) {
   for (int column : {20, 240})
     for (int line = 0; line < 3; line++)
       for (int i = 0; i < 10; i++)
-        ink(pg, column + 14 * i, column + 14 * i + 9, 10 + 26 * line, 29 + 26 * line);
+        pg.ink(column + 14 * i, 10 + 26 * line, column + 14 * i + 9, 29 + 26 * line);
 }
 
 TEST(DetectTextLines, ZoningSearchesTheColumnsOneAfterTheOther) {
@@ -344,7 +338,7 @@ TEST(DetectTextLines, DrawsTheBoundsAndZonesIntoTheDebugImage) {
     SCOPED_TRACE(mode);
     job_fixture f;
     page pg(100, 50);
-    for (int i = 0; i < 5; i++) ink(pg, 10 + 14 * i, 19 + 14 * i, 10, 29);
+    for (int i = 0; i < 5; i++) pg.ink(10 + 14 * i, 10, 19 + 14 * i, 29);
     scan(f, pg);
     std::vector<unsigned char> debug(100 * 50, 0xC0);
     f.job.tmp.ppo = pix{debug.data(), 100, 50, 1};

@@ -17,11 +17,6 @@ using testing::page;
 using ::testing::internal::CaptureStderr;
 using ::testing::internal::GetCapturedStderr;
 
-void ink(page &pg, int x0, int x1, int y0, int y1) {
-  for (int y = y0; y <= y1; y++)
-    for (int x = x0; x <= x1; x++) pg.at(x, y) = INK;
-}
-
 void scan(job_fixture &f, page &pg) {
   f.job.src.image = pg.p;
   scan_boxes(&pg.p);
@@ -35,7 +30,7 @@ void rising_text(page &pg, Slots &&used) {
   for (int i = 0; i < 28; i++) {
     if (!used(i)) continue;
     const int x0 = 6 + 14 * i, y0 = 50 - 10 * x0 / 400;
-    ink(pg, x0, x0 + 9, y0, y0 + 19);
+    pg.ink(x0, y0, x0 + 9, y0 + 19);
   }
 }
 void rising_text(page &pg) {
@@ -103,7 +98,7 @@ TEST(DetectRotationAngle, ALevelRuleLongerThanHalfAWidePageSkipsTheRowScan) {
     job_fixture f;
     page pg(c.width, 120);
     if (c.width == 400) rising_text(pg);
-    ink(pg, 0, c.rule - 1, 100, 100 + c.rows - 1);
+    pg.ink(0, 100, c.rule - 1, 100 + c.rows - 1);
     scan(f, pg);
     f.job.cfg.verbose = VERBOSE_DETAIL;
     CaptureStderr();
@@ -117,7 +112,7 @@ TEST(DetectRotationAngle, ALevelRuleLongerThanHalfAWidePageSkipsTheRowScan) {
 
 // Ten letters 10x20 whose centres step 14 columns right and `rise` rows down.
 void slanted_row(page &pg, int rise) {
-  for (int i = 0; i < 10; i++) ink(pg, 10 + 14 * i, 19 + 14 * i, 10 + rise * i, 29 + rise * i);
+  for (int i = 0; i < 10; i++) pg.ink(10 + 14 * i, 10 + rise * i, 19 + 14 * i, 29 + rise * i);
 }
 
 TEST(NewDetectRotationAngle, MeanOffsetOfThreePitchesAndTheStrongRotationWarning) {
@@ -167,10 +162,10 @@ TEST(NewDetectRotationAngle, ReportsBothPassesAndFallsBackToLevelWithoutPairs) {
   {
     job_fixture f;
     page pg(200, 200);
-    ink(pg, 10, 19, 10, 29);
+    pg.ink(10, 10, 19, 29);
     // Too far for pass 1; pass 2, having no pass-1 mean, takes the nearest partner.
-    ink(pg, 100, 109, 10, 29);
-    ink(pg, 150, 154, 10, 29);  // too narrow to look for a partner, and too narrow to be one
+    pg.ink(100, 10, 109, 29);
+    pg.ink(150, 10, 154, 29);  // too narrow to look for a partner, and too narrow to be one
     scan(f, pg);
     int dx = 0, dy = 7;
     new_detect_rotation_angle(&f.job, &dx, &dy);
@@ -182,9 +177,9 @@ TEST(NewDetectRotationAngle, ReportsBothPassesAndFallsBackToLevelWithoutPairs) {
     // (the upper one) wins.
     job_fixture f;
     page pg(200, 200);
-    ink(pg, 24, 33, 2, 9);
-    ink(pg, 10, 19, 10, 17);
-    ink(pg, 24, 33, 18, 25);
+    pg.ink(24, 2, 33, 9);
+    pg.ink(10, 10, 19, 17);
+    pg.ink(24, 18, 33, 25);
     scan(f, pg);
     int dx = 0, dy = 0;
     new_detect_rotation_angle(&f.job, &dx, &dy);
@@ -194,7 +189,7 @@ TEST(NewDetectRotationAngle, ReportsBothPassesAndFallsBackToLevelWithoutPairs) {
   {
     job_fixture f;
     page pg(200, 200);
-    ink(pg, 10, 19, 10, 29);
+    pg.ink(10, 10, 19, 29);
     scan(f, pg);
     int dx = 0, dy = 7;
     new_detect_rotation_angle(&f.job, &dx, &dy);

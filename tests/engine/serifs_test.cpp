@@ -25,10 +25,7 @@ struct page_t : testing::job_fixture {
 
   int at(int x, int y) { return pixel(&pg.p, x, y); }
 
-  void ink(int x0, int y0, int x1, int y1) {
-    for (int y = y0; y <= y1; y++)
-      for (int x = x0; x <= x1; x++) pg.at(x, y) = INK;
-  }
+  void ink(int x0, int y0, int x1, int y1) { pg.ink(x0, y0, x1, y1); }
   void stems(std::initializer_list<int> xs, int y1 = BOTTOM) {
     for (int x : xs) ink(x, TOP, x + 2, y1);
   }

@@ -31,6 +31,11 @@ struct page {
     p = pix{data.data(), w, h, 1};
   }
   unsigned char &at(int x, int y) { return data[y * p.x + x]; }
+  // Inks the rectangle from (x0, y0) to (x1, y1), both corners included.
+  void ink(int x0, int y0, int x1, int y1) {
+    for (int y = y0; y <= y1; y++)
+      for (int x = x0; x <= x1; x++) at(x, y) = INK;
+  }
 };
 
 // A job with its defaults, the threshold the stages see after binarisation, and JOB set.
