@@ -53,6 +53,10 @@ int o_like(const box *p, const box *n) {
   return 0;
 }
 
+bool single_quote(int c) {
+  return c == 0x60 || c == 0x27;
+}
+
 bool certain(const box *b) {
   return b->wac[0] == 100 && b->wac[1] < 100;
 }
@@ -66,6 +70,15 @@ int context_correction(pix *p) {
   list_for_each<box>(boxes, [&](box *b) {
     box *prev = static_cast<box *>(list_prev(boxes, b));
     box *next = static_cast<box *>(list_next(boxes, b));
+    // Two single quotes close together are one double quote. The ticks of a straight double
+    // quote are proposed with one certain candidate each, so this comes before the test of
+    // whether the reading of the box is open to correction.
+    if (prev && single_quote(prev->c) && single_quote(b->c) && b->x0 - prev->x1 < job->res.mX) {
+      b->c = '"';
+      list_del(boxes, prev);
+      free_box(prev);
+      return;
+    }
     if (b->c >= 256 || (prev && prev->c >= 256) || (next && next->c >= 256) || b->num_ac < 2 ||
         certain(b))
       return;
@@ -104,13 +117,6 @@ int context_correction(pix *p) {
       list_del(boxes, prev);
       free_box(prev);
       return;
-    }
-    // Two single quotes close together are one double quote.
-    auto single_quote = [](int c) { return c == 0x60 || c == 0x27; };
-    if (single_quote(prev->c) && single_quote(b->c) && b->x0 - prev->x1 < job->res.mX) {
-      b->c = '"';
-      list_del(boxes, prev);
-      free_box(prev);
     }
   });
   if (job->cfg.verbose) std::fprintf(stderr, "\n");

@@ -130,14 +130,27 @@ TEST(Context, NarrowSpaceBeforePunctuationGoes) {
 }
 
 TEST(Context, TwoApostrophesMakeADoubleQuote) {
-  text_row t;
-  t.job.res.mX = 8;
-  t.add('a', 0, 7);
-  t.add('\'', 10, 11);
-  t.add('\'', 14, 15, {{'\'', 90}, {',', 80}});
-  t.add('b', 20, 27);
-  context_correction(&t.page);
-  EXPECT_EQ(t.text(), "a\"b");
+  // The ticks of a straight double quote are each read as a certain apostrophe.
+  struct {
+    int second_x0;
+    std::initializer_list<std::pair<int, int>> second;
+    const char *expected;
+  } cases[] = {
+      {14, {{'\'', 90}, {',', 80}}, "a\"b"},  // uncertain
+      {14, {{'\'', 100}}, "a\"b"},             // one certain candidate
+      {13, {{'`', 100}}, "a\"b"},               // a grave accent
+      {20, {{'\'', 100}}, "a''b"},              // a mean width apart: two quotes
+  };
+  for (const auto &c : cases) {
+    text_row t;
+    t.job.res.mX = 8;
+    t.add('a', 0, 7);
+    t.add('\'', 10, 11, {{'\'', 100}});
+    t.add(c.second.begin()->first, c.second_x0, c.second_x0 + 1, c.second);
+    t.add('b', 30, 37);
+    context_correction(&t.page);
+    EXPECT_EQ(t.text(), c.expected) << c.second_x0;
+  }
 }
 
 TEST(Context, ClassesIgnoreTheLocaleAndCodesAbove127) {
