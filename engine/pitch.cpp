@@ -20,6 +20,19 @@ constexpr int MIN_CENTRE_DISTANCE = 5, MAX_CENTRE_DISTANCE = 149;
 // Monospaced text: the 20th and the 70th percentile of the centre distances differ by less.
 constexpr double MONO_SPREAD = 0.22;
 
+// In monospaced text a word space is one more pitch, so the steps across spaces are whole
+// pitches. Figures in a proportional font share one advance too, but their word spaces are
+// narrower: the steps across them lie near one and a half pitches. The steps wider than a
+// quarter pitch above the pitch must lie at seven quarters of it or more (in the middle). A
+// few wide steps (a line or two) say too little, and the spread alone decides.
+constexpr int MIN_WIDE_STEPS = 8;
+
+bool spaces_are_whole_pitches(const std::vector<int> &sorted, int pitch) {
+  const auto wide = std::upper_bound(sorted.begin(), sorted.end(), 5 * pitch / 4);
+  if (sorted.end() - wide < MIN_WIDE_STEPS) return true;
+  return 4 * wide[(sorted.end() - wide) / 2] >= 7 * pitch;
+}
+
 }  // namespace
 
 void measure_pitch() {
@@ -60,7 +73,7 @@ void measure_pitch() {
   const int n = static_cast<int>(distances.size());
   const int a = distances[n / 5], b = distances[7 * n / 10];
   const double v = static_cast<double>(b - a) / a;
-  mono = v < MONO_SPREAD ? 1 : 0;
+  mono = v < MONO_SPREAD && spaces_are_whole_pitches(distances, distances[2 * n / 5]) ? 1 : 0;
   pitch_m = distances[2 * n / 5] / 2;
   if (verbose)
     std::fprintf(stderr, " min=%d max=%d v=%f mono=%d pitch_m=%d\n", distances[0] / 2,

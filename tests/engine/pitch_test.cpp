@@ -50,6 +50,30 @@ TEST(Pitch, MonospacedDigits) {
   EXPECT_EQ(pitch_m, 16);  // the 40th percentile of the doubled distances, halved
 }
 
+TEST(Pitch, WordSpacesTellMonospacedTextFromFigures) {
+  // Groups of four glyphs on a grid of 16 pixels, the groups a word space apart: a whole
+  // pitch in monospaced text, half a pitch between figures of a proportional font. Three
+  // groups are too few to judge the spaces by.
+  struct {
+    int groups, space;
+    int mono;
+  } cases[] = {{10, 16, 1}, {10, 32, 1}, {10, 8, 0}, {10, 6, 0}, {3, 8, 1}};
+  for (const auto &c : cases) {
+    row_of_boxes t;
+    t.job.res.mX = 10, t.job.res.mY = 20;
+    int x = 0;
+    for (int group = 0; group < c.groups; group++) {
+      for (int i = 0; i < 4; i++, x += 16) t.add(x + 3, x + 12);
+      x += c.space;
+    }
+    ::testing::internal::CaptureStderr();
+    measure_pitch();
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(mono, c.mono) << c.space;
+    EXPECT_EQ(pitch_m, 16) << c.space;
+  }
+}
+
 TEST(Pitch, ProportionalTextUsesTheWeightedGap) {
   row_of_boxes t;
   t.job.res.mX = 10, t.job.res.mY = 20;
