@@ -91,11 +91,14 @@ struct gluer {
     return best;
   }
 
-  // An upper fragment joins the box below or beside it: dots, accents, broken tops.
-  void upper_fragment(box *b, const line_partners &l) {
-    const int j = closest_by_centre(l, 2 * b->x0);
-    if (j < 0) return;
-    const box *n = boxes[j];
+  // The box lies between the x-height line and the base line, an eighth of the band of slack.
+  static bool inside_band(const box *b) {
+    const int t = (b->m3 - b->m2) / 8;
+    return b->m2 > 0 && b->y0 >= b->m2 - t && b->y1 <= b->m3 + t;
+  }
+
+  // Whether the fragment b and the piece n are parts of one glyph, stacked or side by side.
+  bool fragment_fits(const box *b, const box *n) const {
     const int w = b->x1 - b->x0, h = b->y1 - b->y0;
     const int m1 = b->m1, m2 = b->m2, m4 = b->m4;
     const int nw = n->x1 - n->x0;
@@ -109,12 +112,28 @@ struct gluer {
         b->x0 <= (3 * n->x1 + n->x0) / 4 &&
         (b->m2 == 0 || n->m2 == 0 ||
          (b->y1 < b->m3 && 2 * n->y1 > n->m2 + n->m3 && 4 * n->y0 >= 3 * n->m2 + n->m3 &&
-          2 * b->y0 < b->m2 + b->m3 && (4 * n->y1 < 3 * n->m3 + n->m2 || n->y1 > n->m3)));
-    if (!(over || centred || beside)) return;
-    // Pieces that overlap vertically are not glued by this rule.
-    const bool close = (n->y1 < b->y0 && b->y0 - n->y1 <= 2 * (b->y1 - b->y0) + 4) ||
-                       (b->y1 < n->y0 && n->y0 - b->y1 <= 2 * (n->y1 - n->y0) + 4);
-    if (close) merge(b, j);
+          2 * b->y0 < b->m2 + b->m3));
+    if (!(over || centred || beside)) return false;
+    // Pieces that overlap vertically are not glued by this rule. Two pieces stacked inside the
+    // band of the small letters (the dots of a colon, the bars of an equals sign) may stand
+    // as far apart as the band allows.
+    return (n->y1 < b->y0 && b->y0 - n->y1 <= 2 * (b->y1 - b->y0) + 4) ||
+           (b->y1 < n->y0 && n->y0 - b->y1 <= 2 * (n->y1 - n->y0) + 4) ||
+           (beside && b->y1 < n->y0 && inside_band(b) && inside_band(n));
+  }
+
+  // An upper fragment joins the box below or beside it: dots, accents, broken tops. The piece
+  // is looked for under the fragment's left edge, where the stem of an i stands below its dot,
+  // and then under its centre, where the lower bar of an equals sign lies: from the left edge
+  // of a wide bar the letter before it is nearer.
+  void upper_fragment(box *b, const line_partners &l) {
+    int j = closest_by_centre(l, 2 * b->x0);
+    if (j < 0) return;
+    if (!fragment_fits(b, boxes[j])) {
+      j = closest_by_centre(l, b->x0 + b->x1);
+      if (!fragment_fits(b, boxes[j])) return;
+    }
+    merge(b, j);
   }
 
   // A piece ending in the column left of the box, joined at the box's lower left corner.

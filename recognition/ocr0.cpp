@@ -62,10 +62,11 @@ code_t dash_or_underscore(box *b, const glyph::view &pg, int dx, int dy) {
   return CODE_UNKNOWN;
 }
 
-// Two solid bars with a gap between them.
+// Two solid bars with a gap between them, wider than their stack is tall: the square dots
+// of a colon make a narrow, tall stack.
 code_t equals_sign(box *b, const glyph::view &pg, int dx, int dy) {
   const int x0 = b->x0, x1 = b->x1, y0 = b->y0, y1 = b->y1;
-  if (!(dy > 2 && dx > 4)) return CODE_UNKNOWN;
+  if (!(dy > 2 && dx > 4 && dx > dy)) return CODE_UNKNOWN;
   const int d = dx / 10;
   int y = y0;
   while (y < y1 && !pg.Black(x0 + d, x1 - d, y, y)) y++;

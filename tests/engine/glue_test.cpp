@@ -57,6 +57,40 @@ TEST(Glue, TheDotOfAnIJoinsItsStem) {
   EXPECT_EQ(t.job.res.numC, 1);
 }
 
+TEST(Glue, StackedPiecesInsideTheSmallLetterBandJoin) {
+  // A letter, then the two dots of a colon standing further apart than twice the lower dot's
+  // height (the dot ends on the base line), then the bars of an equals sign whose upper bar
+  // starts nearer to the letter before it than to its own lower bar.
+  glue_page t({
+      "...........................",
+      "...........................",
+      "...........................",
+      "...........................",
+      "...........................",
+      "####....##.................",
+      "####....##.................",
+      "####.......................",
+      "####.......##########......",
+      "####.......................",
+      "####.......................",
+      "####.......................",
+      "####.......##########......",
+      "####.......................",
+      "####....##.................",
+      "####....##.................",
+      "...........................",
+      "...........................",
+  });
+  t.line(1, 0, 5, 15, 17);
+  glue_broken_chars(&t.pg.p);
+  auto v = t.boxes();
+  ASSERT_EQ(v.size(), 3u);
+  EXPECT_EQ(v[1]->y0, 5);  // the colon
+  EXPECT_EQ(v[1]->y1, 15);
+  EXPECT_EQ(v[2]->y0, 8);  // the equals sign
+  EXPECT_EQ(v[2]->y1, 12);
+}
+
 TEST(Glue, PiecesOfOtherLinesOrSideBySideStayApart) {
   glue_page t({
       "..........",

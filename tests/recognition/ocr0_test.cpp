@@ -83,6 +83,20 @@ TEST(Punctuation, TwoBarsAreAnEqualsSign) {
   EXPECT_EQ(g->weight('='), 100);
 }
 
+TEST(Punctuation, ColonOfSquareDotsIsNotAnEqualsSign) {
+  // The dots of a sans-serif colon are solid squares: two bars, but stacked taller than wide.
+  std::initializer_list<const char *> square = {"........######......", "........######......",
+                                                "........######......", "........######......",
+                                                "........######......", "........######......"};
+  std::vector<const char *> rows = rows_with(44, 12, square);
+  for (int i = 0; i < 6; i++) rows[25 + i] = "........######......";
+  testing::glyph g(std::vector<std::string>(rows.begin(), rows.end()), M1, M2, M3, M4);
+  g.b.dots = 1;
+  EXPECT_EQ(classify(g), ':');
+  EXPECT_EQ(g.weight(':'), 100);
+  EXPECT_EQ(g.weight('='), 0);
+}
+
 TEST(Punctuation, RoundDotOnTheBaseLineIsAFullStopBelowCertainty) {
   std::initializer_list<const char *> dot = {
       "..........###.......", ".........#####......", ".........#####......",
