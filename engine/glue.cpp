@@ -147,6 +147,21 @@ struct gluer {
     }
   }
 
+  // A dot on the base line joins the stroke standing over it, the stem of an exclamation mark
+  // or the hook of a question mark: a stroke that starts above the small letters, ends in
+  // their lower half and stands over the dot's centre, a gap of at most twice the dot's
+  // height plus four rows above it.
+  void dot_under_stroke(box *b, const line_partners &l) {
+    const int c = b->x0 + b->x1;
+    const int j = closest_by_centre(l, c);
+    if (j < 0) return;
+    const box *n = boxes[j];
+    if (2 * n->x0 > c || 2 * n->x1 < c) return;
+    if (!(n->y0 < b->m2 && 2 * n->y1 > b->m2 + b->m3 && n->y1 < b->y0)) return;
+    if (b->y0 - n->y1 > 2 * (b->y1 - b->y0) + 4) return;
+    merge(b, j);
+  }
+
   // A small letter whose left stem came apart from its body.
   void detached_stem(box *b, const line_partners &l) {
     const int h = b->y1 - b->y0, t = h / 8;
@@ -186,7 +201,9 @@ struct gluer {
       lower_left_piece(b, l);
       detached_stem(b, l);
     } else {
+      const int before = glued;
       detached_stem(b, l);
+      if (glued == before && b->m2 > 0) dot_under_stroke(b, l);
     }
     if (partner) index(i);
   }

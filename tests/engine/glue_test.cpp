@@ -91,6 +91,30 @@ TEST(Glue, StackedPiecesInsideTheSmallLetterBandJoin) {
   EXPECT_EQ(v[2]->y1, 12);
 }
 
+TEST(Glue, ADotOnTheBaseLineJoinsTheStrokeOverIt) {
+  // Line bounds: capitals from row 0, small letters from row 5, base line at row 15. The stem
+  // of an exclamation mark reaches into the lower half of the band and joins its dot; an
+  // apostrophe ending above the small letters stays apart from the full stop under it.
+  const std::initializer_list<const char *> bang = {
+      ".....", "..##.", "..##.", "..##.", "..##.", "..##.", "..##.", "..##.", "..##.",
+      "..##.", "..##.", "..##.", ".....", ".....", "..##.", "..##.", ".....", ".....",
+  };
+  const std::initializer_list<const char *> quote_stop = {
+      ".....", "..##.", "..##.", "..##.", ".....", ".....", ".....", ".....", ".....",
+      ".....", ".....", ".....", ".....", ".....", "..##.", "..##.", ".....", ".....",
+  };
+  struct {
+    std::initializer_list<const char *> rows;
+    size_t boxes;
+  } cases[] = {{bang, 1}, {quote_stop, 2}};
+  for (const auto &c : cases) {
+    glue_page t(c.rows);
+    t.line(1, 0, 5, 15, 17);
+    glue_broken_chars(&t.pg.p);
+    EXPECT_EQ(t.boxes().size(), c.boxes);
+  }
+}
+
 TEST(Glue, PiecesOfOtherLinesOrSideBySideStayApart) {
   glue_page t({
       "..........",
