@@ -3,9 +3,25 @@
 // is certain).
 #pragma once
 
-#include "recognition/ocr0.h"
+#include "engine/components.h"
+#include "engine/pixel.h"
 
 namespace tavu {
+
+// What every recognizer gets: the glyph's box and its prepared cell.
+struct glyph_ctx {
+  tavu::box *box;
+  pix *cell;      // the glyph alone, x 0..W-1, y 0..H-1 from the frame's top-left
+  int cs;         // threshold of this attempt: black is below it
+  int ascender;   // reaches into the ascender and capital zone
+  int descender;  // reaches into the descender zone
+  holes_t holes;  // over the frame on the page
+};
+
+// Whether the box, as its bounds are now, reaches into the ascender and capital zone and into
+// the descender zone of its line.
+bool reaches_ascender_zone(const box *b);
+bool reaches_descender_zone(const box *b);
 
 using recognizer = code_t (*)(const glyph_ctx *);
 

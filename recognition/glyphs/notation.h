@@ -1,10 +1,12 @@
 // The measuring words the recognizers are written in, so that a recognizer reads like its
-// description: white runs R, L, D, U and black runs bR, bL, bD, bU (start included), crossings
-// X, the rectangle tests Black, Empty, Solid, White, the line shares G, G2, G2w, and the weight
-// factor mulf (written ·f).
+// description: the opening of a recognizer (frame_of), white runs R, L, D, U and black runs bR,
+// bL, bD, bU (start included), crossings X, row and col, the rectangle tests Black, Empty, Solid,
+// White, the line shares G, G2, G2w, the strokes first met from the left and from the right,
+// the quantifiers some_row, every_row, count_rows (and their columns), and the weight factor
+// mulf (written ·f).
 #pragma once
 
-#include "recognition/ocr0.h"
+#include "recognition/glyphs/glyphs.h"
 #include "recognition/primitives.h"
 
 namespace tavu::glyph {
@@ -66,6 +68,14 @@ struct view {
   int G2(int xa, int ya, int xb, int yb) const { return get_line2(xa, ya, xb, yb, p, cs, 100); }
   int G2w(int xa, int ya, int xb, int yb) const { return get_line2(xa, ya, xb, yb, p, cs, 101); }
 
+  // The width of the first black run of row y, met from the left edge of the frame, and of the
+  // last one, met from its right edge.
+  int first_stroke(int y) const { return bR(x0 + R(x0, y), y); }
+  int last_stroke(int y) const {
+    const int xr = x0 + W - 1;
+    return bL(xr - L(xr, y), y);
+  }
+
   // Walks with turmite inside the frame (or the given rectangle); the end is left in x, y.
   void walk(int &x, int &y, int rw, int rb) const {
     turmite(p, &x, &y, x0, x0 + W - 1, y0, y0 + H - 1, cs, rw, rb);
@@ -75,16 +85,83 @@ struct view {
   }
 };
 
-// The glyph's cell, addressed from its top-left corner.
-inline view cell_view(const glyph_ctx *g) {
-  const box *b = g->box;
-  return view{g->cell, g->cs, 0, 0, b->x1 - b->x0 + 1, b->y1 - b->y0 + 1};
+// What a recognizer opens with: its box; the glyph's cell, addressed from its top-left corner,
+// and the page around it at page coordinates (runs there go on beyond the frame), both seen
+// through the box's frame; the frame x0..x1, y0..y1 and its size W x H as the box is when the
+// recognizer runs (an accent check may have lowered its top since the cell was cut); and the
+// bounds m1..m4 of the box's line (0 without a line). A recognizer unpacks it in one line:
+//   const auto [bx, cell, page, x0, x1, y0, y1, W, H, m1, m2, m3, m4] = glyph::frame_of(g);
+struct frame {
+  box *bx;
+  view cell, page;
+  int x0, x1, y0, y1;
+  int W, H;
+  int m1, m2, m3, m4;
+};
+
+inline frame frame_of(box *b, pix *cell, int cs) {
+  const int W = b->x1 - b->x0 + 1, H = b->y1 - b->y0 + 1;
+  return frame{b,
+               view{cell, cs, 0, 0, W, H},
+               view{b->p, cs, b->x0, b->y0, W, H},
+               b->x0,
+               b->x1,
+               b->y0,
+               b->y1,
+               W,
+               H,
+               b->m1,
+               b->m2,
+               b->m3,
+               b->m4};
 }
 
-// The page around the glyph, at page coordinates; runs go on beyond the frame.
+inline frame frame_of(const glyph_ctx *g) {
+  return frame_of(g->box, g->cell, g->cs);
+}
+
+// The cell and the page alone, for the stages around the recognizers.
+inline view cell_view(const glyph_ctx *g) {
+  return frame_of(g).cell;
+}
 inline view page_view(const glyph_ctx *g) {
-  const box *b = g->box;
-  return view{b->p, g->cs, b->x0, b->y0, b->x1 - b->x0 + 1, b->y1 - b->y0 + 1};
+  return frame_of(g).page;
+}
+
+// "Some row y from ya while y < yb passes the test", "every row ...", "the number of rows ...",
+// and the same over columns: the ranges are half open, as the descriptions write them; an
+// inclusive "from a to b" is written (a, b + 1). An empty range has no row, so some_row is false
+// and every_row true there.
+template <class Test>
+bool some_row(int ya, int yb, Test test) {
+  for (int y = ya; y < yb; y++)
+    if (test(y)) return true;
+  return false;
+}
+template <class Test>
+bool every_row(int ya, int yb, Test test) {
+  for (int y = ya; y < yb; y++)
+    if (!test(y)) return false;
+  return true;
+}
+template <class Test>
+int count_rows(int ya, int yb, Test test) {
+  int n = 0;
+  for (int y = ya; y < yb; y++)
+    if (test(y)) n++;
+  return n;
+}
+template <class Test>
+bool some_col(int xa, int xb, Test test) {
+  return some_row(xa, xb, test);
+}
+template <class Test>
+bool every_col(int xa, int xb, Test test) {
+  return every_row(xa, xb, test);
+}
+template <class Test>
+int count_cols(int xa, int xb, Test test) {
+  return count_rows(xa, xb, test);
 }
 
 // weight := weight * f / 100, truncated (written ·f).
