@@ -10,227 +10,238 @@
 
 namespace tavu {
 
+namespace {
+
 using glyph::mulf;
 
-code_t ocr1(box *b, pix *cell, int cs) {
-  const int x0 = b->x0, x1 = b->x1, y0 = b->y0, y1 = b->y1;
-  const int m1 = b->m1, m2 = b->m2, m3 = b->m3, m4 = b->m4;
-  const int W = x1 - x0 + 1, H = y1 - y0 + 1;
-  const glyph::view c{cell, cs, 0, 0, W, H};
-  const glyph::view pg{b->p, cs, x0, y0, W, H};
+// The first strokes of the stem: the narrowest and the widest over its middle half, and the
+// wider of the two on the top rows.
+struct stem {
+  int bmin, bmax, top;
+};
 
-  // The white margins left and right of a row, the first black run, the strokes of a row and
-  // the white run down a column from the top.
-  auto lm = [&](int y) { return c.R(0, y); };
-  auto rm = [&](int y) { return c.L(W - 1, y); };
-  auto run = [&](int y) { return c.bR(lm(y), y); };
-  auto cross = [&](int y) { return c.X(0, y, W - 1, y); };
-  auto down = [&](int x) { return c.D(x, 0); };
-
+// One upright stem with a plain head and no serifs on both ends. False refuses the glyph; the
+// zone factors of a stem no taller than the small letters are taken on the way.
+bool upright_stem(box *b, pix *map, int cs, int &w, stem &st) {
+  const auto [bx, cell, page, x0, x1, y0, y1, W, H, m1, m2, m3, m4] = glyph::frame_of(b, map, cs);
   const int e = W / 8;
-  const bool tall = 2 * y0 <= m1 + m2;
-  const bool low = 2 * y1 >= m3 + m4;
-  int w = 100;
-
-  if (b->dots > 5) std::fprintf(stderr, "# hmm, Something was going wrong.\n");
-  if (H <= W || H < 7 || b->dots > 0) return CODE_UNKNOWN;
-  if (cross(H / 2) != 1 || cross(H / 4) != 1) return CODE_UNKNOWN;
+  if (cell.row(H / 2) != 1 || cell.row(H / 4) != 1) return false;
 
   // The stem keeps its width over the middle half.
-  int bmax = 0, bmin = W;
+  st.bmax = 0, st.bmin = W;
   for (int y = H / 4; y <= H - H / 4 - 1; y++) {
-    bmax = std::max(bmax, run(y));
-    bmin = std::min(bmin, run(y));
+    st.bmax = std::max(st.bmax, cell.first_stroke(y));
+    st.bmin = std::min(st.bmin, cell.first_stroke(y));
   }
-  if (bmax > 2 * bmin) return CODE_UNKNOWN;
+  if (st.bmax > 2 * st.bmin) return false;
 
   // No taller than the small letters, or starting at their height.
   if (m3 != 0 && H <= m3 - m2) w = 94;
   if (m2 - m1 > 1 && y0 >= m2) mulf(w, 94);
 
-  // A wide top, or a top run standing far right of the left edge, needs a stem reaching both
+  // A wide top, or a top stroke standing far right of the left edge, needs a stem reaching both
   // sides at the bottom.
   int bt = 0, lmax = 0;
   for (int y = 0; y < H / 4; y++) {
-    lmax = std::max(lmax, lm(y));
-    if (run(y) > bt) {
-      bt = run(y);
+    lmax = std::max(lmax, cell.R(0, y));
+    if (cell.first_stroke(y) > bt) {
+      bt = cell.first_stroke(y);
       lmax = 0;
     }
   }
-  if (bt > 4 * bmin || 3 * lmax > 2 * W) {
-    if (rm(H - 1) > 3 * W / 8 || lm(H - 1) > 3 * W / 8) return CODE_UNKNOWN;
-  }
+  if ((bt > 4 * st.bmin || 3 * lmax > 2 * W) &&
+      (cell.L(W - 1, H - 1) > 3 * W / 8 || cell.R(0, H - 1) > 3 * W / 8))
+    return false;
 
   // Serifs wide on both ends belong to an I.
-  const int top = std::max(run(0), run(1));
-  const int bottom = std::max(run(H - 1), run(H - 2));
-  if (top > e + bmax + 1 && bottom > e + bmax + 1) return CODE_UNKNOWN;
+  st.top = std::max(cell.first_stroke(0), cell.first_stroke(1));
+  const int bottom = std::max(cell.first_stroke(H - 1), cell.first_stroke(H - 2));
+  if (st.top > e + st.bmax + 1 && bottom > e + st.bmax + 1) return false;
 
-  // The right edge of the top never steps right; a top split in two needs a split bottom.
+  // The right edge of the top never steps right.
   int prev = W;
-  bool split_top = false;
   for (int y = 1; y < H / 4; y++) {
-    if (rm(y) > prev + 1) return CODE_UNKNOWN;
-    prev = rm(y);
-    if (cross(y) == 2 && cross(y + H / 32 + 1) == 2) split_top = true;
+    if (cell.L(W - 1, y) > prev + 1) return false;
+    prev = cell.L(W - 1, y);
   }
-  if (split_top) {
-    int y = 3 * H / 4;
-    while (y < H && !(cross(y) == 2 && cross(y - H / 32 - 1) == 2)) y++;
-    if (y >= H) return CODE_UNKNOWN;
-  }
+  // A top split in two needs a split bottom.
+  auto split = [&](int y, int z) { return cell.row(y) == 2 && cell.row(z) == 2; };
+  return !glyph::some_row(1, H / 4, [&](int y) { return split(y, y + H / 32 + 1); }) ||
+         glyph::some_row(3 * H / 4, H, [&](int y) { return split(y, y - H / 32 - 1); });
+}
+
+// The outline bears a mark of another sign: an arm, a bar, a bend, a gap or a foot.
+bool another_sign(box *b, pix *map, int cs, const stem &st) {
+  const auto [bx, cell, page, x0, x1, y0, y1, W, H, m1, m2, m3, m4] = glyph::frame_of(b, map, cs);
+  const int e = W / 8, xr = W - e - 1;
 
   // Ink on the right that starts only below the top.
-  const int xr = W - e - 1;
-  if (W > 3 && c.Empty(xr, W - 1, 0, H / 6) && c.Black(xr, W - 1, 0, H / 2)) return CODE_UNKNOWN;
-
+  if (W > 3 && cell.Empty(xr, W - 1, 0, H / 6) && cell.Black(xr, W - 1, 0, H / 2)) return true;
   // Both sides empty below the top but inked at the top: a T-like bar.
-  if (c.Empty(xr, W - 1, H / 4, H / 3) && c.Empty(0, e, H / 4, H / 3)) {
-    if (c.Black(xr, W - 1, 0, H / 8) && c.Black(0, e, 0, H / 8)) return CODE_UNKNOWN;
-  }
-
+  if (cell.Empty(xr, W - 1, H / 4, H / 3) && cell.Empty(0, e, H / 4, H / 3) &&
+      cell.Black(xr, W - 1, 0, H / 8) && cell.Black(0, e, 0, H / 8))
+    return true;
   // A bottom reaching only to the left, with a top on both sides.
-  if (c.Empty(xr, W - 1, H / 2, H - 1) && c.Black(0, e, H / 2, H - 1)) {
-    if (c.Black(xr, W - 1, 0, H / 3) && c.Black(0, e, 0, H / 3)) return CODE_UNKNOWN;
-  }
+  if (cell.Empty(xr, W - 1, H / 2, H - 1) && cell.Black(0, e, H / 2, H - 1) &&
+      cell.Black(xr, W - 1, 0, H / 3) && cell.Black(0, e, 0, H / 3))
+    return true;
 
   // One stroke over the upper three quarters, tolerating single rows of two.
-  for (int y = 1; y < 3 * H / 4; y++) {
-    if (cross(y) != 1 && cross(y - 1) != 1) return CODE_UNKNOWN;
-  }
-
+  if (!glyph::every_row(1, 3 * H / 4,
+                        [&](int y) { return cell.row(y) == 1 || cell.row(y - 1) == 1; }))
+    return true;
   // The lower half keeps ink in the middle.
-  if (W > 3) {
-    for (int y = H / 2; y <= H - 2; y++) {
-      if (c.Empty(W / 4, W - W / 4 - 1, y, y)) return CODE_UNKNOWN;
-    }
-  }
+  if (W > 3 &&
+      glyph::some_row(H / 2, H - 1, [&](int y) { return cell.Empty(W / 4, W - W / 4 - 1, y, y); }))
+    return true;
 
-  // Going up, the right edge never steps back right, nor the left edge left.
+  // Going up, the right edge never steps back right, nor the left edge left. The walks start
+  // from the cell's own size, which the frame may have outgrown.
+  const int Wc = cell.p->x, Hc = cell.p->y;
   int mn = W;
-  for (int y = cell->y - 5 * H / 16 - 1; y >= H / 5; y--) {
-    const int r = loop(cell, cell->x - 1, y, W - 1, cs, COLOR_WHITE, LEFT);
-    if (r >= mn + W / 16 + 2) return CODE_UNKNOWN;
+  for (int y = Hc - 5 * H / 16 - 1; y >= H / 5; y--) {
+    const int r = cell.L(Wc - 1, y, W - 1);
+    if (r >= mn + W / 16 + 2) return true;
     mn = std::min(mn, r);
   }
   int mx = 0;
-  for (int y = cell->y - H / 5 - 1; y >= H / 5; y--) {
-    const int l = loop(cell, 0, y, W - 1, cs, COLOR_WHITE, RIGHT);
-    if (l + W / 16 + 2 < mx) return CODE_UNKNOWN;
+  for (int y = Hc - H / 5 - 1; y >= H / 5; y--) {
+    const int l = cell.R(0, y, W - 1);
+    if (l + W / 16 + 2 < mx) return true;
     mx = std::max(mx, l);
   }
 
   // Something directly below the glyph.
-  if (pg.Black(x0, x1, y1 + 1, y1 + H / 3)) return CODE_UNKNOWN;
+  if (page.Black(x0, x1, y1 + 1, y1 + H / 3)) return true;
 
   // A wide right margin at the top and the middle with ink between them.
-  const int a = rm(H / 16), bm = rm(H / 2);
-  if (a > 3 && bm > 3 && c.Black(W - a / 2 - 1, W - a / 2 - 1, 0, H / 2)) return CODE_UNKNOWN;
+  const int a = cell.L(W - 1, H / 16);
+  if (a > 3 && cell.L(W - 1, H / 2) > 3 && cell.Black(W - a / 2 - 1, W - a / 2 - 1, 0, H / 2))
+    return true;
 
   // Two strokes low down that open from the top: the gap must be closed above.
-  {
-    int y = 5 * H / 8;
-    while (y < H && cross(y) != 2) y++;
-    if (y < H) {
-      const int g = lm(y) + run(y);
-      const int x = g + c.R(g, y) / 2;
-      if (c.X(0, 5 * H / 8, x, 5 * H / 8) == 0 && c.X(x, 5 * H / 8, x, y) == 0) return CODE_UNKNOWN;
-    }
+  int y = 5 * H / 8;
+  while (y < H && cell.row(y) != 2) y++;
+  if (y < H) {
+    const int g = cell.R(0, y) + cell.first_stroke(y);
+    const int x = g + cell.R(g, y) / 2;
+    if (cell.X(0, 5 * H / 8, x, 5 * H / 8) == 0 && cell.X(x, 5 * H / 8, x, y) == 0) return true;
   }
 
   // A bottom reaching both sides below a stem standing right: a foot.
-  if (W > 8) {
-    if (lm(3 * H / 4) >= W / 4 && lm(7 * H / 8) <= e && rm(3 * H / 4) <= e && rm(7 * H / 8) <= e)
-      return CODE_UNKNOWN;
-  }
+  if (W > 8 && cell.R(0, 3 * H / 4) >= W / 4 && cell.R(0, 7 * H / 8) <= e &&
+      cell.L(W - 1, 3 * H / 4) <= e && cell.L(W - 1, 7 * H / 8) <= e)
+    return true;
 
   // A wide top hanging to the left of a stem standing right.
-  if (2 * top > 5 * bmax) {
-    if (lm(H / 4) > W / 2 && c.Black(0, e, 0, H / 4)) return CODE_UNKNOWN;
-  }
+  return 2 * st.top > 5 * st.bmax && cell.R(0, H / 4) > W / 2 && cell.Black(0, e, 0, H / 4);
+}
+
+// The evidence against an l, in order: each factor lowers the weight, each refusal (false)
+// ends the engine.
+bool weigh(box *b, pix *map, int cs, int &w) {
+  const auto [bx, cell, page, x0, x1, y0, y1, W, H, m1, m2, m3, m4] = glyph::frame_of(b, map, cs);
+  const int e = W / 8;
+  const bool tall = 2 * y0 <= m1 + m2, low = 2 * y1 >= m3 + m4;
+  const int top_left = cell.D(0, 0);  // the white down column 0 from the top
 
   // Ink low on the right of a stem standing left: a tail.
-  if (rm(H / 2) > W / 2 && c.Black(3 * W / 4, W - 1, 3 * H / 4, H - 1)) {
-    if (lm(H - 1) < e) mulf(w, 99);
+  if (cell.L(W - 1, H / 2) > W / 2 && cell.Black(3 * W / 4, W - 1, 3 * H / 4, H - 1)) {
+    if (cell.R(0, H - 1) < e) mulf(w, 99);
     if (5 * W > 2 * H) mulf(w, 99);
     if (5 * W > 3 * H) mulf(w, 99);
   }
 
   // Below the top of the line, ink at the top left that ends above the middle.
-  if (!tall) {
-    if (c.Black(W / 4, W / 4, 0, H / 4) && c.Empty(W / 4, W / 4, H / 2, H - 1)) return CODE_UNKNOWN;
-  }
+  if (!tall && cell.Black(W / 4, W / 4, 0, H / 4) && cell.Empty(W / 4, W / 4, H / 2, H - 1))
+    return false;
 
   // A narrow stem standing right at the bottom with ink low on its left: the hook of a j.
-  if (W > 3 && H > 3 * W) {
-    if (c.U(W / 4, H - 1) < H / 4 && lm(H - H / 8 - 1) >= W / 2 && rm(H - H / 8 - 1) <= W / 4) {
-      mulf(w, 98);
-      if (rm(H / 2) == 0) return CODE_UNKNOWN;
-    }
+  if (W > 3 && H > 3 * W && cell.U(W / 4, H - 1) < H / 4 && cell.R(0, H - H / 8 - 1) >= W / 2 &&
+      cell.L(W - 1, H - H / 8 - 1) <= W / 4) {
+    mulf(w, 98);
+    if (cell.L(W - 1, H / 2) == 0) return false;
   }
 
   // A flag at the top left, standing apart from the stem: the head of a 1.
   int xf = 0;
-  while (xf < W / 2 && c.Empty(xf, xf, 0, H / 4)) xf++;
+  while (xf < W / 2 && cell.Empty(xf, xf, 0, H / 4)) xf++;
   const int s = W / 16;
-  if (c.Empty(xf, xf + s, 0, H / 16) && c.Empty(xf, xf + s, H / 4, H / 2) &&
-      c.Black(xf, xf + s, H / 16, H / 4)) {
-    if (lm(H / 4 + 1) <= lm(H / 4 - 1) && down(0) > 1) {
-      if (down(0) - down(s + 1) < s + 1) return CODE_UNKNOWN;
-    }
-    if (c.X(0, H / 4 - 1, W / 2, H / 4 - 1) == 2) return CODE_UNKNOWN;
+  if (cell.Empty(xf, xf + s, 0, H / 16) && cell.Empty(xf, xf + s, H / 4, H / 2) &&
+      cell.Black(xf, xf + s, H / 16, H / 4)) {
+    if (cell.R(0, H / 4 + 1) <= cell.R(0, H / 4 - 1) && top_left > 1 &&
+        top_left - cell.D(s + 1, 0) < s + 1)
+      return false;
+    if (cell.X(0, H / 4 - 1, W / 2, H / 4 - 1) == 2) return false;
   }
 
   // A small stem with ink left of it in the upper half: the flag of a 1.
-  if (W <= 7 && H <= 11) {
-    if (c.bD(W / 2, 1) >= H - 2) {
-      if (lm(H / 2) > 1 && 1 < down(0) && down(0) < H / 2) return CODE_UNKNOWN;
-    }
-  }
+  if (W <= 7 && H <= 11 && cell.bD(W / 2, 1) >= H - 2 && cell.R(0, H / 2) > 1 && 1 < top_left &&
+      top_left < H / 2)
+    return false;
 
   // A frame whose right column and top and bottom rows are solid needs ink near its left edge.
-  if (pg.Solid(x1, x1, y0, y1) && pg.Solid(x0, x1, y0, y0) && pg.Solid(x0, x1, y1, y1)) {
-    if (!pg.Black(x0, x0 + W / 4, y0 + H / 16 + 1, y1 - H / 16 - 1)) return CODE_UNKNOWN;
-  }
+  if (page.Solid(x1, x1, y0, y1) && page.Solid(x0, x1, y0, y0) && page.Solid(x0, x1, y1, y1) &&
+      !page.Black(x0, x0 + W / 4, y0 + H / 16 + 1, y1 - H / 16 - 1))
+    return false;
 
   // The stem stands in the right half.
-  if (lm(H / 2) >= W / 2 && (rm(H / 2) < W / 2 || rm(H / 2) == 0)) mulf(w, 98);
+  if (cell.R(0, H / 2) >= W / 2 && (cell.L(W - 1, H / 2) < W / 2 || cell.L(W - 1, H / 2) == 0))
+    mulf(w, 98);
 
   // The same on the left.
-  if (pg.Solid(x0, x0, y0, y1) && pg.Solid(x0, x1, y0, y0) && pg.Solid(x0, x1, y1, y1)) {
-    if (!pg.Black(x1 - W / 4, x1, y0 + H / 16 + 1, y1 - H / 16 - 1)) return CODE_UNKNOWN;
-  }
+  if (page.Solid(x0, x0, y0, y1) && page.Solid(x0, x1, y0, y0) && page.Solid(x0, x1, y1, y1) &&
+      !page.Black(x1 - W / 4, x1, y0 + H / 16 + 1, y1 - H / 16 - 1))
+    return false;
 
   // Both ends shifted to the same side of the middle: a bow, as of ( or ).
-  const int l2 = lm(H / 2), r2 = rm(H / 2);
-  if (lm(7 * H / 8) > l2 + e && lm(H / 8) > l2 + e && rm(7 * H / 8) < r2 - e && rm(H / 8) < r2 - e)
-    return CODE_UNKNOWN;
-  if (lm(7 * H / 8) < l2 - e && lm(H / 8) < l2 - e && rm(7 * H / 8) > r2 + e && rm(H / 8) > r2 + e)
-    return CODE_UNKNOWN;
+  const int l2 = cell.R(0, H / 2), r2 = cell.L(W - 1, H / 2);
+  if (cell.R(0, 7 * H / 8) > l2 + e && cell.R(0, H / 8) > l2 + e &&
+      cell.L(W - 1, 7 * H / 8) < r2 - e && cell.L(W - 1, H / 8) < r2 - e)
+    return false;
+  if (cell.R(0, 7 * H / 8) < l2 - e && cell.R(0, H / 8) < l2 - e &&
+      cell.L(W - 1, 7 * H / 8) > r2 + e && cell.L(W - 1, H / 8) > r2 + e)
+    return false;
 
-  // A cross bar at row t, where column 0 first meets ink: a t or an f.
-  const int t = down(0);
+  // A cross bar at row t, where column 0 first meets ink: a t or an f. On one of its two rows
+  // it sticks out on both sides beyond the margins above it and at mid-height.
+  const int t = top_left;
   if (H > 11 && H / 8 < t && t < H / 2) {
-    if ((rm(t) < rm(3 * H / 16) - e || rm(t + 1) < rm(3 * H / 16) - e) &&
-        (rm(t) < rm(H / 2) - e || rm(t + 1) < rm(H / 2) - e) &&
-        (lm(t) < lm(3 * H / 16) - e || lm(t + 1) < lm(3 * H / 16) - e)) {
-      if (lm(t) < lm(H / 2) - e || lm(t + 1) < lm(H / 2) - e) return CODE_UNKNOWN;
-    }
-    if (lm(t - 1) > 1 && W <= 5) return CODE_UNKNOWN;
-    if (lm(H / 2) > e && c.bR(0, t) >= W - 1 && rm(H / 2) > e && rm(t - 1) > e) return CODE_UNKNOWN;
+    const int lt = std::min(cell.R(0, t), cell.R(0, t + 1));
+    const int rt = std::min(cell.L(W - 1, t), cell.L(W - 1, t + 1));
+    if (rt < cell.L(W - 1, 3 * H / 16) - e && rt < cell.L(W - 1, H / 2) - e &&
+        lt < cell.R(0, 3 * H / 16) - e && lt < cell.R(0, H / 2) - e)
+      return false;
+    if (cell.R(0, t - 1) > 1 && W <= 5) return false;
+    if (cell.R(0, H / 2) > e && cell.bR(0, t) >= W - 1 && cell.L(W - 1, H / 2) > e &&
+        cell.L(W - 1, t - 1) > e)
+      return false;
   }
 
-  if (pg.Solid(x0, x1, y0, y1)) mulf(w, 99);
+  if (page.Solid(x0, x1, y0, y1)) mulf(w, 99);
 
   // Below the top of the line a wide head is the top of a t.
   if (!tall) {
-    if (run(H / 16) > 3 * W / 4 || run(H / 16 + 1) > 3 * W / 4 || run(H / 16 + 2) > 3 * W / 4)
-      return CODE_UNKNOWN;
+    if (cell.first_stroke(H / 16) > 3 * W / 4 || cell.first_stroke(H / 16 + 1) > 3 * W / 4 ||
+        cell.first_stroke(H / 16 + 2) > 3 * W / 4)
+      return false;
     mulf(w, 80);
   }
   if (low) mulf(w, 80);
+  return true;
+}
 
+}  // namespace
+
+code_t ocr1(box *b, pix *cell, int cs) {
+  if (b->dots > 5) std::fprintf(stderr, "# hmm, Something was going wrong.\n");
+  const int W = b->x1 - b->x0 + 1, H = b->y1 - b->y0 + 1;
+  if (H <= W || H < 7 || b->dots > 0) return CODE_UNKNOWN;
+
+  int w = 100;
+  stem st;
+  if (!upright_stem(b, cell, cs, w, st) || another_sign(b, cell, cs, st) || !weigh(b, cell, cs, w))
+    return CODE_UNKNOWN;
   // Never certain: I, 1 and | look the same.
   if (w == 100) w = 99;
   setac(b, 'l', w);
