@@ -194,14 +194,7 @@ bool weigh(box *b, pix *map, int cs, int &w) {
       !page.Black(x1 - W / 4, x1, y0 + H / 16 + 1, y1 - H / 16 - 1))
     return false;
 
-  // Both ends shifted to the same side of the middle: a bow, as of ( or ).
-  const int l2 = cell.R(0, H / 2), r2 = cell.L(W - 1, H / 2);
-  if (cell.R(0, 7 * H / 8) > l2 + e && cell.R(0, H / 8) > l2 + e &&
-      cell.L(W - 1, 7 * H / 8) < r2 - e && cell.L(W - 1, H / 8) < r2 - e)
-    return false;
-  if (cell.R(0, 7 * H / 8) < l2 - e && cell.R(0, H / 8) < l2 - e &&
-      cell.L(W - 1, 7 * H / 8) > r2 + e && cell.L(W - 1, H / 8) > r2 + e)
-    return false;
+  if (glyph::bowed(cell)) return false;
 
   // A cross bar at row t, where column 0 first meets ink: a t or an f. On one of its two rows
   // it sticks out on both sides beyond the margins above it and at mid-height.

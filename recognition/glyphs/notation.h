@@ -63,6 +63,9 @@ struct view {
     return get_bw(xa, xb, ya, yb, p, cs, BW_MIXED) == BW_WHITE;
   }
 
+  // Row y holds black somewhere over the frame's width.
+  bool inked_row(int y) const { return Black(x0, x0 + W - 1, y, y); }
+
   // Percentage of the line from (xa, ya) to (xb, yb) that is black, or bridged, or bridged white.
   int G(int xa, int ya, int xb, int yb) const { return get_line(xa, ya, xb, yb, p, cs, 100); }
   int G2(int xa, int ya, int xb, int yb) const { return get_line2(xa, ya, xb, yb, p, cs, 100); }
@@ -162,6 +165,17 @@ bool every_col(int xa, int xb, Test test) {
 template <class Test>
 int count_cols(int xa, int xb, Test test) {
   return count_rows(xa, xb, test);
+}
+
+// Both ends of the cell, rows H/8 and 7H/8, stand more than W/8 to the same side of its middle
+// row, on the left and on the right: a bow, as of ( or ).
+inline bool bowed(const view &cell) {
+  const int W = cell.W, H = cell.H, e = W / 8;
+  const int l = cell.R(0, H / 2), r = cell.L(W - 1, H / 2);
+  const int lt = cell.R(0, H / 8), lb = cell.R(0, 7 * H / 8);
+  const int rt = cell.L(W - 1, H / 8), rb = cell.L(W - 1, 7 * H / 8);
+  return (lb > l + e && lt > l + e && rb < r - e && rt < r - e) ||
+         (lb < l - e && lt < l - e && rb > r + e && rt > r + e);
 }
 
 // weight := weight * f / 100, truncated (written ·f).
