@@ -53,10 +53,19 @@ bool upright_stem(box *b, pix *map, int cs, int &w, stem &st) {
       (cell.L(W - 1, H - 1) > 3 * W / 8 || cell.R(0, H - 1) > 3 * W / 8))
     return false;
 
-  // Serifs wide on both ends belong to an I.
-  st.top = std::max(cell.first_stroke(0), cell.first_stroke(1));
+  // Serifs wide on both ends belong to an I, and a flag over a foot to a 1. The head serif of
+  // an l is wide too, but it reaches out to one side only and joins the stem on every row,
+  // where the flag of a 1 slants down apart from it.
+  const int yt = cell.first_stroke(0) >= cell.first_stroke(1) ? 0 : 1;
+  st.top = cell.first_stroke(yt);
   const int bottom = std::max(cell.first_stroke(H - 1), cell.first_stroke(H - 2));
-  if (st.top > e + st.bmax + 1 && bottom > e + st.bmax + 1) return false;
+  if (st.top > e + st.bmax + 1 && bottom > e + st.bmax + 1) {
+    const int top_left = cell.R(0, yt), stem_left = cell.R(0, H / 2);
+    const bool both_sides = top_left < stem_left &&
+                            top_left + st.top > stem_left + cell.first_stroke(H / 2);
+    const bool flag = glyph::some_row(yt + 1, H / 4, [&](int y) { return cell.row(y) == 2; });
+    if (both_sides || flag) return false;
+  }
 
   // The right edge of the top never steps right.
   int prev = W;

@@ -95,19 +95,14 @@ TEST(Ocr1, StemCrossedByABarIsRefused) {
 }
 
 TEST(Ocr1, ReadsTheRenderedL) {
-  // The serif l of the 14 pt roman and of the mono font have a top and a foot both wider than
-  // the stem by more than W/8 + 1: those are taken for an I.
-  const struct {
-    const char *font;
-    int weight;
-  } cases[] = {{"NimbusRoman-Regular-8", 99}, {"NimbusRoman-Regular-14", 0},
-               {"NimbusSans-Regular-8", 99},  {"NimbusSans-Regular-14", 99},
-               {"NimbusMonoPS-Regular-8", 0}, {"NimbusMonoPS-Regular-14", 0}};
-  for (const auto &c : cases) {
-    SCOPED_TRACE(c.font);
-    auto g = rendered(c.font, 'l');
+  // The serif l of the 14 pt roman and of the mono font have a head and a foot both wider than
+  // the stem by more than W/8 + 1, like the serifs of an I; but the head reaches out to the
+  // left only, and it is no flag.
+  for (const std::string &font : fonts()) {
+    SCOPED_TRACE(font);
+    auto g = rendered(font, 'l');
     EXPECT_EQ(run_ocr1(*g), CODE_UNKNOWN);
-    EXPECT_EQ(g->weight('l'), c.weight);
+    EXPECT_EQ(g->weight('l'), 99);
   }
 }
 
