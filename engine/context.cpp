@@ -30,19 +30,27 @@ bool in(const char *set, int code) {
   return code > 0 && code < 128 && std::strchr(set, code);
 }
 
-// The reading of an I-like glyph (I, l, 1, |) that fits its neighbours, or 0.
-int i_like(const box *b, const box *p, const box *n, const box *before_p) {
-  const int pc = p->c, nc = n->c;
+// The reading of an I-like glyph (I, l, 1, |) that fits its neighbours, or 0: the first rule
+// that applies and whose reading the recogniser proposed. A rule whose reading is no candidate
+// leaves the word to the rules after it (a line starting "l.3" is a number, not a capital).
+// pc and nc are the codes before and after the glyph, bpc the one before pc and anc the one
+// after nc (0 where there is none).
+int i_like(box *b, int pc, int nc, int bpc, int anc) {
+  auto fits = [&](int r) { return testac(b, r) > 0; };
   // A word at the start of a line or of a sentence.
-  if (wisalpha(nc) && nc != 'i' &&
-      (pc == CODE_NEWLINE || (pc == CODE_SPACE && before_p && before_p->c == '.')))
+  if (wisalpha(nc) && nc != 'i' && (pc == CODE_NEWLINE || (pc == CODE_SPACE && bpc == '.')) &&
+      fits('I'))
     return 'I';
-  if (b->c != '1' && in("bcdfghjklmnpqrstvwxz", nc) && (pc == '"' || pc == ' ' || pc == '\n'))
+  if (b->c != '1' && in("bcdfghjklmnpqrstvwxz", nc) && (pc == '"' || pc == ' ' || pc == '\n') &&
+      fits('I'))
     return 'I';
-  if (in("aeiouy", nc)) return 'l';
-  if (wisupper(nc) && !in("O0I123456789", nc) && !in("O0I123456789", pc)) return 'I';
-  if (wislower(pc)) return 'l';
-  if (wisdigit(pc) || wisdigit(nc) || (nc == 'O' && !wisalpha(pc))) return '1';
+  if (in("aeiouy", nc) && fits('l')) return 'l';
+  if (wisupper(nc) && !in("O0I123456789", nc) && !in("O0I123456789", pc) && fits('I')) return 'I';
+  if (wislower(pc) && fits('l')) return 'l';
+  // Digits around it, also across the point or comma of a number.
+  const bool point = (nc == '.' || nc == ',') && wisdigit(anc);
+  if ((wisdigit(pc) || wisdigit(nc) || point || (nc == 'O' && !wisalpha(pc))) && fits('1'))
+    return '1';
   return 0;
 }
 
@@ -82,12 +90,15 @@ int context_correction(pix *p) {
     if (b->c >= 256 || (prev && prev->c >= 256) || (next && next->c >= 256) || b->num_ac < 2 ||
         certain(b))
       return;
-    if (prev && next) {
-      int r = 0;
-      if (in("Il1|", b->c))
-        r = i_like(b, prev, next, static_cast<box *>(list_prev(boxes, prev)));
-      else if (in("O0", b->c))
-        r = o_like(prev, next);
+    auto code = [](const box *x) { return x ? static_cast<int>(x->c) : 0; };
+    if (next && in("Il1|", b->c)) {
+      // The first glyph of the page starts a line.
+      const int pc = prev ? prev->c : CODE_NEWLINE;
+      const int r = i_like(b, pc, next->c, prev ? code(static_cast<box *>(list_prev(boxes, prev))) : 0,
+                           code(static_cast<box *>(list_next(boxes, next))));
+      if (r) b->c = static_cast<code_t>(r);
+    } else if (prev && next && in("O0", b->c)) {
+      const int r = o_like(prev, next);
       if (r && testac(b, r) > 0) b->c = static_cast<code_t>(r);
     }
     // Two words run together: a capital after a lower-case letter with a wide gap before it.

@@ -65,6 +65,10 @@ TEST(Context, ILikeGlyphsFollowTheirNeighbours) {
       {"b", {'I', 90}, {'l', 80}, "x", 'l'},   // after a lower-case letter
       {" ", {'l', 90}, {'1', 80}, "O", '1'},   // before O after no letter
       {"a", {'1', 90}, {'7', 80}, "e", '1'},   // the reading is not a candidate
+      {"\n", {'l', 99}, {'1', 95}, ".3", '1'}, // the point of a number
+      {"", {'l', 99}, {'1', 95}, ".3", '1'},    // the first glyph of the page starts a line
+      {". ", {'l', 99}, {'1', 95}, "O", '1'},   // no I proposed: the digit rule decides
+      {"\n", {'l', 99}, {'1', 95}, ". a", 'l'}, // a point not followed by a digit
   };
   for (const auto &c : cases) {
     text_row t;
