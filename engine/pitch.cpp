@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "engine/context.h"
+
 namespace tavu {
 
 int pitch_p = 0, pitch_m = 0, mono = 0;
@@ -31,6 +33,34 @@ bool spaces_are_whole_pitches(const std::vector<int> &sorted, int pitch) {
   const auto wide = std::upper_bound(sorted.begin(), sorted.end(), 5 * pitch / 4);
   if (sorted.end() - wide < MIN_WIDE_STEPS) return true;
   return 4 * wide[(sorted.end() - wide) / 2] >= 7 * pitch;
+}
+
+// Figures share one advance in nearly every font, so a narrow figure (a 1) stands in a wide
+// cell of white. The advance is the 30th percentile of the centre distances of neighbouring
+// figures of a line, in pixels; 0 when the page has too few of them to tell.
+constexpr int MIN_FIGURE_PAIRS = 4;
+
+int figure_advance(list_t *boxes) {
+  std::vector<int> d;
+  const box *q = nullptr;
+  list_for_each<box>(boxes, [&](box *b) {
+    if (q && q->line == b->line && wisdigit(q->c) && wisdigit(b->c) && b->x0 > q->x1 &&
+        b->x0 - q->x1 < b->y1 - b->y0)
+      d.push_back(b->x0 + b->x1 - q->x0 - q->x1);
+    q = b;
+  });
+  if (static_cast<int>(d.size()) < MIN_FIGURE_PAIRS) return 0;
+  std::nth_element(d.begin(), d.begin() + 3 * d.size() / 10, d.end());
+  return d[3 * d.size() / 10] / 2;
+}
+
+// The white between two neighbours of a line, with a figure taken as its whole cell of the
+// advance where that is wider than its ink.
+int gap_between(const box *q, const box *b, int advance) {
+  int left = q->x1, right = b->x0;
+  if (advance && wisdigit(q->c)) left = std::max(left, (q->x0 + q->x1 + advance) / 2);
+  if (advance && wisdigit(b->c)) right = std::min(right, (b->x0 + b->x1 - advance) / 2);
+  return std::max(0, right - left);
 }
 
 }  // namespace
@@ -97,6 +127,7 @@ int list_insert_spaces(pix *p, int spc) {
     std::fprintf(stderr, "# insert space between words (dy=%d) ...", my);
   if (my == 0) my = job->res.mY * 110 / 100 + 1;
 
+  const int advance = figure_advance(&job->res.boxes);
   int L = -1, s = spc, inserted = 0;
   box *q = nullptr;
   list_for_each<box>(&job->res.boxes, [&](box *b) {
@@ -109,7 +140,15 @@ int list_insert_spaces(pix *p, int spc) {
     }
     if (q) {
       if (L != 0 && b->line == 0 && !ch) ch = CODE_SPACE;
-      if (!ch && std::max(0, b->x0 - q->x1) >= s - 1) ch = CODE_SPACE;
+      if (!ch) {
+        // Two figures: a word space lies between them when their centres stand at least a
+        // quarter advance further apart than within a number.
+        if (advance && wisdigit(q->c) && wisdigit(b->c)) {
+          if (4 * (b->x0 + b->x1 - q->x0 - q->x1) >= 5 * 2 * advance) ch = CODE_SPACE;
+        } else if (gap_between(q, b, advance) >= s - 1) {
+          ch = CODE_SPACE;
+        }
+      }
     }
     if (ch) {
       box *n = malloc_inserted_box(p, ch, b->line);

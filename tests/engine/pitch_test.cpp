@@ -104,6 +104,28 @@ TEST(Spaces, AGapOfTheWidthLessOneIsASpace) {
   }
 }
 
+TEST(Spaces, FiguresAreSpacedByTheirCommonAdvance) {
+  // Figures on a grid of 20 pixels, 16 wide but the 1s 4 wide, in the middle of their cells:
+  // "1121 30 1a" with the word spaces half an advance wide. The white beside a 1 (8 pixels
+  // and more) is wider than the space width 6, but a 1 stands in a whole cell.
+  row_of_boxes t;
+  t.job.res.lines.num = 2;
+  t.set_line(1, 0, 19, 0);
+  int x = 0;
+  for (char c : std::string("1121 30 1a")) {
+    if (c == ' ') {
+      x += 10;
+      continue;
+    }
+    const int w = c == '1' ? 4 : 16;
+    box *b = t.add(x + 10 - w / 2, x + 9 + w / 2, 1, 0, 19);
+    b->c = static_cast<code_t>(c);
+    x += 20;
+  }
+  list_insert_spaces(&t.page, 6);
+  EXPECT_EQ(t.codes(), "1121 30 1a");
+}
+
 TEST(Spaces, TallerLinesGetWiderSpaces) {
   row_of_boxes t;
   t.job.res.lines.num = 5;
