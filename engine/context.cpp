@@ -54,10 +54,24 @@ int i_like(box *b, int pc, int nc, int bpc, int anc) {
   return 0;
 }
 
-// The reading of an O-like glyph (O, 0) that fits its neighbours, or 0.
-int o_like(const box *p, const box *n) {
-  if (wisalpha(n->c) && (wisspace(p->c) || wisalpha(p->c))) return 'O';
+// The reading of an O-like glyph (O, 0) that fits its neighbours, or 0. Within a run of
+// O-like glyphs ("100" read "1OO") and across the point or comma of a number ("3.OO") the
+// glyph beyond them is the neighbour that tells.
+int o_like(list_t *boxes, const box *p, const box *n) {
+  if (wisalpha(n->c) && !in("O0", n->c) && (wisspace(p->c) || wisalpha(p->c))) return 'O';
   if (wisdigit(p->c) || wisdigit(n->c)) return '0';
+  auto beyond = [&](const box *x, bool left) {
+    auto step = [&](const box *y) {
+      return static_cast<const box *>(left ? list_prev(boxes, const_cast<box *>(y))
+                                           : list_next(boxes, const_cast<box *>(y)));
+    };
+    while (x && in("O0", x->c)) x = step(x);
+    if (x && (x->c == '.' || x->c == ',')) x = step(x);
+    return x;
+  };
+  const box *l = beyond(p, true), *r = beyond(n, false);
+  if ((l && wisdigit(l->c)) || (r && wisdigit(r->c))) return '0';
+  if (wisalpha(n->c) && (wisspace(p->c) || wisalpha(p->c))) return 'O';
   return 0;
 }
 
@@ -98,7 +112,7 @@ int context_correction(pix *p) {
                            code(static_cast<box *>(list_next(boxes, next))));
       if (r) b->c = static_cast<code_t>(r);
     } else if (prev && next && in("O0", b->c)) {
-      const int r = o_like(prev, next);
+      const int r = o_like(boxes, prev, next);
       if (r && testac(b, r) > 0) b->c = static_cast<code_t>(r);
     }
     // Two words run together: a capital after a lower-case letter with a wide gap before it.

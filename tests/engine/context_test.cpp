@@ -99,6 +99,9 @@ TEST(Context, OLikeGlyphs) {
   } cases[] = {
       {"b", {'0', 90}, {'O', 80}, "x", 'O'},
       {" ", {'O', 90}, {'0', 80}, "7", '0'},
+      {"3.", {'O', 99}, {'0', 99}, "O\n", '0'},  // after the point of a number
+      {"1O", {'O', 99}, {'0', 99}, " ", '0'},     // in a run of O-like glyphs after a digit
+      {"B", {'O', 99}, {'0', 99}, "OK", 'O'},     // in a run of them inside a word
   };
   for (const auto &c : cases) {
     text_row t;
