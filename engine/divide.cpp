@@ -137,8 +137,22 @@ bool narrow_foot(const box *b, int cs) {
              (w + 1) / 2;
 }
 
-bool accepted(box *piece, code_t c, int f) {
-  return testac(piece, c) * f / 100 >= ACCEPTED_WEIGHT && !excluded(c);
+// A piece counts when it is read surely enough, and more surely than the whole box was.
+bool accepted(box *piece, code_t c, int f, int whole) {
+  const int weight = testac(piece, c) * f / 100;
+  return weight >= ACCEPTED_WEIGHT && weight > whole && !excluded(c);
+}
+
+// Touching letters are often read as one letter they are not ("th" as an m with an ascender),
+// but never surely: below this weight a reading is cut like an unknown cell, and the cut is
+// kept only when every piece is read more surely than the whole.
+constexpr int DOUBTFUL_WEIGHT = 97;
+
+// The weight of the box's reading: 0 for an unknown cell, -1 for one too sure to cut.
+int whole_weight(const box *b) {
+  if (b->c == CODE_UNKNOWN) return 0;
+  if (b->num_ac < 1 || b->c >= 256 || b->obj) return -1;
+  return b->wac[0] <= DOUBTFUL_WEIGHT && b->tac[0] == b->c ? b->wac[0] : -1;
 }
 
 // The part of b right of the last cut becomes b itself, recognised as c.
@@ -149,7 +163,7 @@ void keep_as(box *b, int x0, code_t c, int f) {
   setac(b, c, ACCEPTED_WEIGHT * f / 100);
 }
 
-void divide(job_t *job, box *b, int cs) {
+void divide(job_t *job, box *b, int cs, int whole) {
   const int verbose = job->cfg.verbose;
   const int x0 = b->x0, x1 = b->x1, y0 = b->y0, y1 = b->y1, w = x1 - x0, h = y1 - y0;
   const int mc = min_crossings(b, cs);
@@ -178,7 +192,7 @@ void divide(job_t *job, box *b, int cs) {
     if (verbose & VERBOSE_SHAPES)
       std::fprintf(stderr, " x c12 =%2d %s %s. (%3d) (%3d)\n", X[k] - x0, decode(cl, FORMAT_ASCII),
                    decode(cr, FORMAT_ASCII), testac(&left, cl), testac(&right, cr));
-    if (!accepted(&left, cl, f) || !accepted(&right, cr, f)) continue;
+    if (!accepted(&left, cl, f, whole) || !accepted(&right, cr, f, whole)) continue;
     b->y0 = right.y0;
     b->y1 = right.y1;
     if (box *l = new_piece(job, &left)) {
@@ -204,7 +218,9 @@ void divide(job_t *job, box *b, int cs) {
     if (verbose & VERBOSE_SHAPES)
       std::fprintf(stderr, " x c123=%2d %2d %s %s %s.\n", a - x0, c - x0, decode(cl, FORMAT_ASCII),
                    decode(cm, FORMAT_ASCII), decode(cr, FORMAT_ASCII));
-    if (!accepted(&left, cl, f) || !accepted(&middle, cm, f) || !accepted(&right, cr, f)) continue;
+    if (!accepted(&left, cl, f, whole) || !accepted(&middle, cm, f, whole) ||
+        !accepted(&right, cr, f, whole))
+      continue;
     b->y0 = middle.y0;
     b->y1 = middle.y1;
     if (box *l = new_piece(job, &left)) {
@@ -273,7 +289,8 @@ int try_to_divide_boxes(pix *p, int mode) {
   if (!(mode & MODE_NO_DIVIDE)) {
     const int cs = job->cfg.cs;
     list_for_each<box>(&job->res.boxes, [&](box *b) {
-      if (b->c == CODE_UNKNOWN && b->x1 - b->x0 > 5 && b->y1 - b->y0 > 4) divide(job, b, cs);
+      const int whole = whole_weight(b);
+      if (whole >= 0 && b->x1 - b->x0 > 5 && b->y1 - b->y0 > 4) divide(job, b, cs, whole);
     });
   }
   if (verbose) std::fprintf(stderr, ", numC %d\n", job->res.numC);

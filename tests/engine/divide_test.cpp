@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/components.h"
+#include "recognition/candidates.h"
 #include "tests/support/glyphs.h"
 
 namespace tavu {
@@ -69,6 +70,21 @@ TEST(Divide, TouchingLettersAreCutAndRecognised) {
   const box *right = static_cast<box *>(t.job.res.boxes.end->data);
   EXPECT_EQ(left->x1 + 1, right->x0);
   EXPECT_EQ(t.job.res.numC, 2);
+}
+
+TEST(Divide, TouchingLettersReadAsOneDoubtfulLetterAreCut) {
+  // Touching letters are often taken for one letter they are not, but never surely.
+  struct {
+    int weight;
+    const char *text;
+  } cases[] = {{95, "eo"}, {98, "m"}, {100, "m"}};
+  for (const auto &c : cases) {
+    glued_word t("NimbusSans-Regular-14", "eo", 9);
+    t.b->c = 'm';
+    setac(t.b, 'm', c.weight);
+    try_to_divide_boxes(&t.pg.p, 0);
+    EXPECT_EQ(t.text(), c.text) << c.weight;
+  }
 }
 
 TEST(Divide, NothingIsCutWhenDivisionIsSwitchedOff) {
