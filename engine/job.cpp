@@ -15,6 +15,7 @@ void job_init(job_t *job) {
   list_init(&job->res.patterns);
   list_init(&job->res.boxes);
   list_init(&job->res.textlines);
+  job->res.textline_read = textline_cursor{0, nullptr};
   // The line table and the sums are written by the stages before they are read; clearing them
   // keeps a job that stops early (an empty page) free of stale values.
   std::memset(&job->res.lines, 0, sizeof job->res.lines);
