@@ -51,6 +51,8 @@ struct lines_t {
   int x1[MAXlines];
 };
 
+struct page_model;
+
 // Where the last read of the stored text lines stopped: line n is element e (null: none yet).
 struct textline_cursor {
   int n;
@@ -75,6 +77,7 @@ struct job_t {
     int sumX, sumY;
     int numC;
     textline_cursor textline_read;
+    page_model *page;  // what the line assembly found, owned by the job; null before
   } res;
   struct {
     int cs;

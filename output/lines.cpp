@@ -76,6 +76,8 @@ page_model assemble_page(int mode) {
   page_model page;
   page.width = job->src.image.x;
   page.height = job->src.image.y;
+  page.image = job->src.name ? job->src.name : "";
+  page.dy = lines.dy;
   page.spaced = mX != 0;
 
   int gap = calc_median_gap(&lines), limit;
@@ -94,8 +96,11 @@ page_model assemble_page(int mode) {
     const int c = b->c;
     const int L = b->line;
     if (L != last_line) {
-      page.lines.push_back(page_line{
-          L, lines.x0[L], lines.x1[L], lines.m1[L], lines.m2[L], lines.m3[L], lines.m4[L], {}});
+      page_line l;
+      l.number = L;
+      l.x0 = lines.x0[L], l.x1 = lines.x1[L];
+      l.m1 = lines.m1[L], l.m2 = lines.m2[L], l.m3 = lines.m3[L], l.m4 = lines.m4[L];
+      page.lines.push_back(std::move(l));
       last_line = L;
     }
     std::vector<page_item> &items = page.lines.back().items;
@@ -128,18 +133,23 @@ page_model assemble_page(int mode) {
     std::copy(b->wac, b->wac + NumAlt, it.wac);
     if (b->obj) {
       if (b->obj[0] == '<') it.element = b->obj;
+      read_barcode(it);
       std::free(b->obj);
       b->obj = nullptr;
     }
     items.push_back(std::move(it));
   });
+  find_words_and_blocks(page, mode & MODE_ZONING);
   return page;
 }
 
 void store_boxtree_lines(int mode) {
   job_t *job = JOB;
   if (job->cfg.verbose & VERBOSE_DETAIL) std::fprintf(stderr, "# store boxtree to lines ...");
-  const page_model page = assemble_page(mode);
+  delete job->res.page;
+  job->res.page = nullptr;
+  job->res.page = new page_model(assemble_page(mode));
+  const page_model &page = *job->res.page;
   const int fmt = job->cfg.output_format;
   const std::vector<std::string> text =
       fmt == FORMAT_XML ? write_xml(page, fmt) : write_text(page, fmt);

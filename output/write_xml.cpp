@@ -1,19 +1,12 @@
 #include "output/write_xml.h"
 
-#include <cstdio>
-
 #include "output/decode.h"
 #include "output/lines.h"
+#include "output/markup.h"
 
 namespace tavu {
 
 namespace {
-
-std::string format(const char *fmt, auto... args) {
-  char buf[160];
-  std::snprintf(buf, sizeof buf, fmt, args...);
-  return buf;
-}
 
 std::string space_element(const page_item &it) {
   return format(" <space x=\"%d\" y=\"%d\" dx=\"%d\" dy=\"%d\" />\n", it.x0, it.y0,
@@ -62,7 +55,7 @@ std::vector<std::string> write_xml(const page_model &page, int fmt) {
       if (!started && page.spaced) line += space_element(it);
       append_box(line, it, fmt);
       if (!it.element.empty()) {
-        append_to_line(line, it.element.c_str());
+        append_to_line(line, escaped_element(it).c_str());
         append_to_line(line, "\n");
       }
       started = true;
