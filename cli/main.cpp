@@ -16,6 +16,10 @@
 #include "engine/job.h"
 #include "engine/pgm2asc.h"
 #include "output/lines.h"
+#include "output/page.h"
+#include "output/write_alto.h"
+#include "output/write_hocr.h"
+#include "output/write_tsv.h"
 
 namespace {
 
@@ -29,7 +33,8 @@ const char *const usage_text =
     "\n"
     "  -o, --output=FILE       write the text to FILE instead of standard output\n"
     "  -f, --format=NAME       output encoding: latin1, tex, html, xml, ncr, utf8 (default)\n"
-    "                          or ascii, or its number 0 to 6\n"
+    "                          or ascii, or its number 0 to 6; or the structured formats\n"
+    "                          hocr, alto or tsv (words with their boxes and confidences)\n"
     "  -t, --threshold=N       grey threshold 1 to 255 (0: chosen automatically)\n"
     "  -s, --space-width=N     width of a word space in pixels (0: from the pitch)\n"
     "  -d, --dust-size=N       objects of at most N pixels are dust (-1: automatic)\n"
@@ -75,9 +80,36 @@ int format_option(const char *value) {
   return number_option("--format", value, 0, 6);
 }
 
+// Formats that wrap the pages of all files in one document of words with their boxes.
+enum class structured { none, hocr, alto, tsv };
+
+struct document {
+  structured format = structured::none;
+  int pages = 0;
+  tavu::alto_document alto;
+};
+
+void begin_document(const document &d, std::FILE *out) {
+  if (d.format == structured::hocr) std::fputs(tavu::hocr_begin().c_str(), out);
+  if (d.format == structured::tsv) std::fputs(tavu::tsv_begin().c_str(), out);
+}
+
+void write_page(document &d, const tavu::page_model &page, std::FILE *out) {
+  const int n = d.pages++;
+  if (d.format == structured::hocr) std::fputs(tavu::hocr_page(page, n).c_str(), out);
+  if (d.format == structured::alto) tavu::alto_page(d.alto, page, n);
+  if (d.format == structured::tsv) std::fputs(tavu::tsv_page(page, n).c_str(), out);
+}
+
+void end_document(const document &d, std::FILE *out) {
+  if (d.format == structured::hocr) std::fputs(tavu::hocr_end().c_str(), out);
+  if (d.format == structured::alto) std::fputs(tavu::alto_end(d.alto).c_str(), out);
+}
+
 struct settings {
   int cs = 0, space_width = 0, mode = 0, dust_size = -1, digits_only = 0, verbose = 0;
   int output_format = tavu::FORMAT_UTF8;
+  structured document = structured::none;
   const char *char_filter = nullptr, *list_chars = "_";
   std::string db_path;
   bool has_db_path = false;
@@ -108,7 +140,7 @@ bool same_file(const char *a, const char *b) {
 }
 
 // Recognises one page and writes its lines to out; false when the page could not be read.
-bool recognise(const char *name, const settings &s, std::FILE *out) {
+bool recognise(const char *name, const settings &s, document &doc, std::FILE *out) {
   tavu::job_t job;
   tavu::JOB = &job;
   tavu::job_init(&job);
@@ -127,9 +159,18 @@ bool recognise(const char *name, const settings &s, std::FILE *out) {
   try {
     tavu::read_image(name, &job.src.image, s.verbose);
     tavu::pgm2asc(&job);
-    for (int i = 0; const char *line = tavu::getTextLine(i); i++) {
-      std::fputs(line, out);
-      std::fputc('\n', out);
+    if (doc.format != structured::none) {
+      // A page without any dark object has no assembled lines, but it is still a page.
+      tavu::page_model blank;
+      blank.image = name;
+      blank.width = job.src.image.x;
+      blank.height = job.src.image.y;
+      write_page(doc, job.res.page ? *job.res.page : blank, out);
+    } else {
+      for (int i = 0; const char *line = tavu::getTextLine(i); i++) {
+        std::fputs(line, out);
+        std::fputc('\n', out);
+      }
     }
   } catch (const tavu::fatal_error &) {
     ok = false;  // the reader has written its message
@@ -180,7 +221,14 @@ int main(int argc, char **argv) {
         output = optarg;
         break;
       case 'f':
-        s.output_format = format_option(optarg);
+        if (std::strcmp(optarg, "hocr") == 0)
+          s.document = structured::hocr;
+        else if (std::strcmp(optarg, "alto") == 0)
+          s.document = structured::alto;
+        else if (std::strcmp(optarg, "tsv") == 0)
+          s.document = structured::tsv;
+        else
+          s.output_format = format_option(optarg), s.document = structured::none;
         break;
       case 't':
         s.cs = number_option("--threshold", optarg, 0, 255);
@@ -269,8 +317,12 @@ int main(int argc, char **argv) {
   }
 
   int status = 0;
+  document doc;
+  doc.format = s.document;
+  begin_document(doc, out);
   for (const char *f : files)
-    if (!recognise(f, s, out)) status = EXIT_UNREADABLE;
+    if (!recognise(f, s, doc, out)) status = EXIT_UNREADABLE;
+  end_document(doc, out);
 
   if (std::fflush(out) != 0 || std::ferror(out) || (out != stdout && std::fclose(out) != 0)) {
     std::fprintf(stderr, "tavu: error writing the text: %s\n", std::strerror(errno));

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "output/page.h"
+
 namespace tavu {
 
 job_t *JOB = nullptr;
@@ -15,6 +17,8 @@ void job_init(job_t *job) {
   list_init(&job->res.patterns);
   list_init(&job->res.boxes);
   list_init(&job->res.textlines);
+  job->res.textline_read = textline_cursor{0, nullptr};
+  job->res.page = nullptr;
   // The line table and the sums are written by the stages before they are read; clearing them
   // keeps a job that stops early (an empty page) free of stale values.
   std::memset(&job->res.lines, 0, sizeof job->res.lines);
@@ -39,6 +43,8 @@ void job_free(job_t *job) {
   std::free(job->tmp.ppo.p);
   job->tmp.ppo.p = nullptr;
   list_and_data_free(&job->res.boxes, free_box);
+  delete job->res.page;
+  job->res.page = nullptr;
 }
 
 }  // namespace tavu

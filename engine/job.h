@@ -51,6 +51,14 @@ struct lines_t {
   int x1[MAXlines];
 };
 
+struct page_model;
+
+// Where the last read of the stored text lines stopped: line n is element e (null: none yet).
+struct textline_cursor {
+  int n;
+  list_element *e;
+};
+
 struct job_t {
   struct {
     const char *name;
@@ -68,6 +76,8 @@ struct job_t {
     int mX, mY;
     int sumX, sumY;
     int numC;
+    textline_cursor textline_read;
+    page_model *page;  // what the line assembly found, owned by the job; null before
   } res;
   struct {
     int cs;

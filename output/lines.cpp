@@ -7,12 +7,14 @@
 #include <cstring>
 #include <vector>
 
-#include "output/decode.h"
+#include "output/write_text.h"
+#include "output/write_xml.h"
 
 namespace tavu {
 
 void append_to_line(std::string &line, const char *text) {
   if (!text || !*text) {
+    // The misspelt message is kept: existing logs and the tools that scan them match it.
     std::fprintf(stderr, "\n#BUG: appending 0 to a line makes no sence!");
     return;
   }
@@ -58,28 +60,25 @@ void store_line(const std::string &line) {
   if (list_app(&JOB->res.textlines, copy)) std::free(copy);
 }
 
-std::string format(const char *fmt, auto... args) {
-  char buf[160];
-  std::snprintf(buf, sizeof buf, fmt, args...);
-  return buf;
-}
-
-std::string space_element(const box *b) {
-  return format(" <space x=\"%d\" y=\"%d\" dx=\"%d\" dy=\"%d\" />\n", b->x0, b->y0,
-                b->x1 - b->x0 + 1, b->y1 - b->y0 + 1);
+page_item item_of(item_kind kind, const box *b) {
+  page_item it;
+  it.kind = kind;
+  it.x0 = b->x0, it.y0 = b->y0, it.x1 = b->x1, it.y1 = b->y1;
+  return it;
 }
 
 }  // namespace
 
-void store_boxtree_lines(int mode) {
+page_model assemble_page(int mode) {
   job_t *job = JOB;
-  const int fmt = job->cfg.output_format;
-  const bool xml = fmt == FORMAT_XML;
   const lines_t &lines = job->res.lines;
   const int mX = job->res.mX;
-  std::string line;
-  line.reserve(1024);
-  if (job->cfg.verbose & VERBOSE_DETAIL) std::fprintf(stderr, "# store boxtree to lines ...");
+  page_model page;
+  page.width = job->src.image.x;
+  page.height = job->src.image.y;
+  page.image = job->src.name ? job->src.name : "";
+  page.dy = lines.dy;
+  page.spaced = mX != 0;
 
   int gap = calc_median_gap(&lines), limit;
   if (gap > 0) {
@@ -92,128 +91,95 @@ void store_boxtree_lines(int mode) {
   }
   const int least = get_least_line_indent(&job->res.boxes, job->src.image.x, lines.dy);
 
-  if (xml) {
-    line += format("<page x=\"%d\" y=\"%d\" dx=\"%d\" dy=\"%d\">\n", 0, 0, 0, 0);
-    line += format("<block x=\"%d\" y=\"%d\" dx=\"%d\" dy=\"%d\">\n", 0, 0, 0, 0);
-  }
-  int last_line = -1, chars_in_line = 0, chars = 0, stored = 0;
-  auto store = [&] {
-    store_line(line);
-    stored++;
-    line.clear();
-    chars_in_line = 0;
-  };
+  int last_line = -1;
   list_for_each<box>(&job->res.boxes, [&](box *b) {
     const int c = b->c;
-    if (b->line != last_line) {
-      if (xml) {
-        if (last_line >= 0) {
-          append_to_line(line, "</line>\n");
-          store();
-        }
-        const int L = b->line;
-        line += format("<line x=\"%d\" y=\"%d\" dx=\"%d\" dy=\"%d\" value=\"%d\">\n", lines.x0[L],
-                       lines.m1[L], lines.x1[L] - lines.x0[L] + 1, lines.m4[L] - lines.m1[L], L);
-      }
-      last_line = b->line;
+    const int L = b->line;
+    if (L != last_line) {
+      page_line l;
+      l.number = L;
+      l.x0 = lines.x0[L], l.x1 = lines.x1[L];
+      l.m1 = lines.m1[L], l.m2 = lines.m2[L], l.m3 = lines.m3[L], l.m4 = lines.m4[L];
+      page.lines.push_back(std::move(l));
+      last_line = L;
     }
+    std::vector<page_item> &items = page.lines.back().items;
     if (c == CODE_NEWLINE) {
-      if (xml) return;
-      const int L = b->line;
+      page_item it = item_of(item_kind::line_break, b);
+      // One blank line for each median gap by which the distance from the previous line
+      // exceeds 7/4 of the median.
       if (L > 0)
-        for (int e = lines.m2[L] - lines.m3[L - 1] - limit; e > 0; e -= gap)
-          append_to_line(line, "\n");
-      store();
+        for (int e = lines.m2[L] - lines.m3[L - 1] - limit; e > 0; e -= gap) it.blank_lines++;
+      items.push_back(std::move(it));
       return;
     }
     if (c == CODE_SPACE) {
       if (!mX) return;
-      if (xml) {
-        line += space_element(b);
-      } else {
-        // A space box squeezed between overlapping neighbours can be narrower than nothing.
-        const int n = (b->x1 - b->x0) / (2 * mX) + 1;
-        if (n > 0) {
-          line.append(static_cast<std::size_t>(n), ' ');
-          chars_in_line += n;
-        }
-      }
+      page_item it = item_of(item_kind::space, b);
+      // A space box squeezed between overlapping neighbours can be narrower than nothing.
+      it.spaces = (b->x1 - b->x0) / (2 * mX) + 1;
+      items.push_back(std::move(it));
       return;
     }
-    if (chars_in_line == 0 && mX) {
-      if (xml) {
-        line += space_element(b);
-      } else {
-        // The indent is measured from the least indented line of the page, along the slope.
-        const int raw =
-            b->x0 + (job->src.image.x > 0 ? b->y0 * lines.dy / job->src.image.x : 0) - least;
-        const int n = raw / mX;
-        if (n > 0) {
-          line.append(static_cast<std::size_t>(n), ' ');
-          chars_in_line += n;
-        }
-      }
-    }
-    if (xml)
-      line += format(" <box x=\"%d\" y=\"%d\" dx=\"%d\" dy=\"%d\" value=\"", b->x0, b->y0,
-                     b->x1 - b->x0 + 1, b->y1 - b->y0 + 1);
-    if (c != 0 && c != CODE_UNKNOWN) {
-      append_to_line(line, decode(c, fmt));
-      if (c >= '!' && c <= 'z') chars++;
-    } else {
-      append_to_line(line, decode((mode & MODE_NO_COMPARE) ? CODE_UNKNOWN : b->ac, fmt));
-    }
-    if (xml) {
-      if (b->num_ac > 0) {
-        line += format("\" numac=\"%d\" weights=\"", b->num_ac);
-        for (int i = 0; i < b->num_ac; i++) line += format(i ? ",%d" : "%d", b->wac[i]);
-        if (b->num_ac > 1) {
-          line += "\" achars=\"";
-          for (int i = 1; i < b->num_ac; i++) {
-            if (i > 1) line += ",";
-            line += decode(b->tac[i], fmt);
-          }
-        }
-      }
-      line += "\" />\n";
-    }
+    page_item it = item_of(item_kind::character, b);
+    // The indent is measured from the least indented line of the page, along the slope.
+    if (mX)
+      it.spaces =
+          (b->x0 + (job->src.image.x > 0 ? b->y0 * lines.dy / job->src.image.x : 0) - least) / mX;
+    it.recognised = c != 0 && c != CODE_UNKNOWN;
+    it.code = it.recognised ? b->c : (mode & MODE_NO_COMPARE) ? CODE_UNKNOWN : b->ac;
+    it.num_ac = b->num_ac;
+    std::copy(b->tac, b->tac + NumAlt, it.tac);
+    std::copy(b->wac, b->wac + NumAlt, it.wac);
     if (b->obj) {
-      if (b->obj[0] == '<') {
-        append_to_line(line, b->obj);
-        append_to_line(line, "\n");
-        chars_in_line += static_cast<int>(std::strlen(b->obj));
-      }
+      if (b->obj[0] == '<') it.element = b->obj;
+      read_barcode(it);
       std::free(b->obj);
       b->obj = nullptr;
     }
-    chars_in_line++;
+    items.push_back(std::move(it));
   });
-  if (xml) {
-    if (last_line >= 0) append_to_line(line, "</line>\n");
-    line += "</block>\n</page>\n";
+  find_words_and_blocks(page, mode & MODE_ZONING);
+  return page;
+}
+
+void store_boxtree_lines(int mode) {
+  job_t *job = JOB;
+  if (job->cfg.verbose & VERBOSE_DETAIL) std::fprintf(stderr, "# store boxtree to lines ...");
+  delete job->res.page;
+  job->res.page = nullptr;
+  job->res.page = new page_model(assemble_page(mode));
+  const page_model &page = *job->res.page;
+  const int fmt = job->cfg.output_format;
+  const std::vector<std::string> text =
+      fmt == FORMAT_XML ? write_xml(page, fmt) : write_text(page, fmt);
+  for (const std::string &s : text) store_line(s);
+  if (job->cfg.verbose & VERBOSE_DETAIL) {
+    int chars = 0;
+    for (const page_line &l : page.lines)
+      for (const page_item &it : l.items)
+        if (it.kind == item_kind::character && it.recognised && it.code >= '!' && it.code <= 'z')
+          chars++;
+    // The closing message names the character count twice: logs of earlier versions are
+    // read by scripts that expect exactly this line.
+    std::fprintf(stderr, "... %d lines, boxes= %d, chars= %d\n", static_cast<int>(text.size()),
+                 chars, chars);
   }
-  store_line(line);
-  stored++;
-  if (job->cfg.verbose & VERBOSE_DETAIL)
-    std::fprintf(stderr, "... %d lines, boxes= %d, chars= %d\n", stored, chars, chars);
 }
 
 const char *getTextLine(int n) {
   if (n < 0) return nullptr;
-  const char *found = nullptr;
-  int i = 0;
-  list_for_each<char>(&JOB->res.textlines, [&](char *s) {
-    if (i++ == n) {
-      found = s;
-      return false;
-    }
-    return true;
-  });
-  return found;
+  // The lines are read in order: the walk goes on from where the last call stopped.
+  list_t *l = &JOB->res.textlines;
+  textline_cursor &at = JOB->res.textline_read;
+  if (!at.e || at.n > n) at = textline_cursor{0, l->start};
+  while (at.e && at.n < n) at = textline_cursor{at.n + 1, list_step(at.e)};
+  return at.e ? static_cast<const char *>(at.e->data) : nullptr;
 }
 
 void free_textlines() {
   list_and_data_free(&JOB->res.textlines, std::free);
+  JOB->res.textline_read = textline_cursor{0, nullptr};
 }
 
 }  // namespace tavu

@@ -4,9 +4,16 @@
 #include <string>
 
 #include "engine/job.h"
+#include "output/page.h"
 
 namespace tavu {
 
+// The boxes of the page in reading order as lines of characters, spaces and line breaks; the
+// attached elements of the boxes move into the model. mode is cfg.mode (MODE_NO_COMPARE
+// shows unknown cells as unknown instead of their best guess).
+page_model assemble_page(int mode);
+// Assembles the page into res.page and stores its text in the configured encoding in
+// res.textlines.
 void store_boxtree_lines(int mode);
 // Appends text to the line being assembled.
 void append_to_line(std::string &line, const char *text);

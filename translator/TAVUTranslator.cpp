@@ -91,6 +91,8 @@ int translator_version_minor() {
 }
 
 int read_picture(job_t *job, BPositionIO *stream) {
+  // Written out rather than through assert: the message must name the function exactly as
+  // hosts and their logs have always seen it, whatever the compiler calls it.
   if (!job) __assert_fail("job", __FILE__, __LINE__, "int read_picture(job_t *, BPositionIO *)");
   unsigned char header[BITMAP_HEADER_SIZE];
   ssize_t n = stream->Read(header, sizeof header);
@@ -129,6 +131,7 @@ int read_picture(job_t *job, BPositionIO *stream) {
 }
 
 void print_output(job_t *job, BPositionIO *stream) {
+  // Written out for the same message as in read_picture.
   if (!job) __assert_fail("job", __FILE__, __LINE__, "void print_output(job_t *, BPositionIO *)");
   int32 total = 0;
   for (int i = 0;; i++) {

@@ -58,6 +58,14 @@ TEST(LineStore, BlankLinesForEachMedianGapBeyondSevenQuarters) {
   EXPECT_EQ(t.stored(), (std::vector<std::string>{"a\n", "b", "c"}));
   EXPECT_EQ(getTextLine(-1), nullptr);
   EXPECT_EQ(getTextLine(3), nullptr);
+  // Reading resumes where it stopped, and goes back when asked for an earlier line.
+  EXPECT_STREQ(getTextLine(2), "c");
+  EXPECT_STREQ(getTextLine(0), "a\n");
+  EXPECT_STREQ(getTextLine(1), "b");
+  free_textlines();
+  list_app(&t.job.res.textlines, strdup("new"));
+  EXPECT_STREQ(getTextLine(0), "new");
+  EXPECT_EQ(getTextLine(1), nullptr);
 }
 
 TEST(LineStore, TwoMedianGapsBeyondTheLimitGiveTwoBlankLines) {
