@@ -21,12 +21,19 @@ void append_to_line(std::string &line, const char *text) {
   line += text;
 }
 
+// The gap between the lines of a paragraph. On a page of short paragraphs, headings and list
+// items the gaps with a blank line in them are half of all gaps or more, and their median would
+// hide every blank line; the median of the smaller half of the gaps (the quarter of all) is a
+// gap within a paragraph as long as a quarter of the lines or more follow one another. The
+// distance of the first line from the top of the page is no gap between lines; it stands in
+// only on a page of one line.
 int calc_median_gap(const lines_t *lines) {
   if (lines->num <= 1) return 0;
+  if (lines->num == 2) return lines->m2[1] - lines->m3[0];
   std::vector<int> gaps;
-  for (int i = 0; i + 1 < lines->num; i++) gaps.push_back(lines->m2[i + 1] - lines->m3[i]);
+  for (int i = 1; i + 1 < lines->num; i++) gaps.push_back(lines->m2[i + 1] - lines->m3[i]);
   std::sort(gaps.begin(), gaps.end());
-  return gaps[(lines->num - 1) / 2];
+  return gaps[(gaps.size() - 1) / 4];
 }
 
 int get_least_line_indent(list_t *boxes, int page_width, int dy) {

@@ -68,6 +68,25 @@ TEST(LineStore, BlankLinesForEachMedianGapBeyondSevenQuarters) {
   EXPECT_EQ(getTextLine(1), nullptr);
 }
 
+TEST(LineStore, BlankLinesBetweenMostLinesAreKept) {
+  // Five lines, a blank line after three of them (gaps 22) and none after one (gap 8): a page
+  // of short paragraphs. The gap within a paragraph is the quarter of the gaps, not their
+  // median, and the distance of the first line from the top (3) is no gap between lines.
+  line_store t;
+  t.job.res.lines.num = 6;
+  int top = 0;
+  for (int i = 1; i <= 5; i++) {
+    t.set_line(i, top, top + 3, top + 9, top + 12);
+    top += i == 2 ? 14 : 28;
+  }
+  for (int i = 1; i <= 5; i++) {
+    if (i > 1) t.add('\n', i, 0, 5, -1);
+    t.add('a' + i - 1, i, 0, 5);
+  }
+  store_boxtree_lines(0);
+  EXPECT_EQ(t.stored(), (std::vector<std::string>{"a\n", "b", "c\n", "d\n", "e"}));
+}
+
 TEST(LineStore, TwoMedianGapsBeyondTheLimitGiveTwoBlankLines) {
   line_store t;
   t.job.res.lines.num = 4;
