@@ -226,12 +226,21 @@ struct line_search {
                  m.m3 - m.m1, m.m4 - m.m1, my);
   }
 
-  // Bounds that collapsed because every letter has the same top or the same bottom are put
-  // back at typical distances.
-  void repair(bounds &m, int m1alt, int lastm3, int lastm4, int l, const int votes[4]) const {
+  // The upper bounds lie too close together, the lower ones, or both.
+  static int trouble(const bounds &m) {
     int f = 0;
     if (5 * (m.m2 - m.m1) + 5 < m.m3 - m.m2 || m.m2 - m.m1 <= 1) f |= TROUBLE_UPPER;
     if (5 * (m.m4 - m.m3) + 5 < m.m3 - m.m2 || m.m4 - m.m3 <= 1) f |= TROUBLE_LOWER;
+    return f;
+  }
+
+  // Bounds that collapsed because every letter has the same top or the same bottom are put
+  // back at typical distances.
+  // good_band is the height of the small letters on the lines found so far without trouble,
+  // 0 while there is none.
+  void repair(bounds &m, int m1alt, int lastm3, int lastm4, int l, const int votes[4],
+              int good_band) const {
+    int f = trouble(m);
     if (f && verbose) {
       std::fprintf(stderr, "# trouble on line %d:\n", l);
       print_bounds("bounds:", m);
@@ -254,8 +263,18 @@ struct line_search {
       }
     }
     if (f == TROUBLE_UPPER) {
-      const int j = m.m2 - (m.m3 - m.m2) / 4;
-      if (j > lastm3) m.m1 = m.m1 - lastm4 < m.m4 - m.m1 ? (m.m2 + lastm4) / 2 : j;
+      // Letters of one top are small letters without ascenders, or capitals. Capitals stand
+      // a fifth taller than the small letters of the lines around (or, with none found yet,
+      // nearly as tall as the mean letter); their top stays, the small letters' line goes
+      // down to where the small letters of the page would reach.
+      const int band = m.m3 - m.m2;
+      const bool capitals = good_band > 0 ? 5 * band >= 6 * good_band : 10 * band >= 9 * my;
+      if (capitals) {
+        m.m2 = good_band > 0 ? m.m3 - good_band : m.m1 + (m.m3 - m.m1) / 4 + 1;
+      } else {
+        const int j = m.m2 - (m.m3 - m.m2) / 4;
+        if (j > lastm3) m.m1 = m.m1 - lastm4 < m.m4 - m.m1 ? (m.m2 + lastm4) / 2 : j;
+      }
     }
     if (f == TROUBLE_BOTH) m.m2 = m.m1 + (m.m3 - m.m1) / 4 + 1;
     if (m.m2 - m.m1 <= 1) m.m2 = m.m1 + 2;
@@ -282,6 +301,7 @@ struct line_search {
     index_members();
 
     int y = y0, lastm3 = y0, lastm4 = y0;
+    std::vector<int> good_bands;
     while (y < yend) {
       bounds m{};
       m.m1 = next_top(y);
@@ -300,7 +320,11 @@ struct line_search {
         y++;
         continue;
       }
-      repair(m, m1alt, lastm3, lastm4, l, votes);
+      std::vector<int> sorted = good_bands;
+      std::sort(sorted.begin(), sorted.end());
+      const int good_band = sorted.empty() ? 0 : sorted[sorted.size() / 2];
+      if (!trouble(m)) good_bands.push_back(m.m3 - m.m2);
+      repair(m, m1alt, lastm3, lastm4, l, votes, good_band);
       t.m1[l] = m.m1;
       t.m2[l] = m.m2;
       t.m3[l] = m.m3;

@@ -128,6 +128,12 @@ TEST(DetectTextLines, CollapsedBoundsAreRepaired) {
        {{56, 69}, {56, 74}, {56, 69}, {56, 74}, {56, 69}},
        {53, 56, 69, 74},
        "#  all boxes of same upper bound!\n"},
+      // Capitals and a Q: the same tops, but as tall as the mean letter, so the top stays
+      // and the small letters' line goes down: m2 = 10 + 19 / 4 + 1.
+      {"capitals",
+       {{10, 29}, {10, 29}, {10, 29}, {10, 29}, {10, 33}},
+       {10, 15, 29, 33},
+       "#  all boxes of same upper bound!\n"},
       // Close to the top of the page m1 goes halfway up to the last line's bottom (the
       // page's top row here): (16 + 0) / 2.
       {"no ascenders near the top",
