@@ -185,23 +185,35 @@ void divide(job_t *job, box *b, int cs, int whole) {
     std::fprintf(stderr, " x123= %d %d %d  m123= %d %d %d\n", X[0] - x0, X[1] - x0, X[2] - x0, S[0],
                  S[1], S[2]);
 
-  for (int k = 0; k < 3; k++) {
-    if (2 * S[k] <= h) continue;
-    box left = working_copy(b, x0, X[k]), right = working_copy(b, X[k] + 1, x1);
+  // The best cuts first, then the columns beside them: the best cut often passes through
+  // the stroke where two letters touch and leaves one of them without its edge (an r without
+  // the tip of its arm reads as nothing or as another letter).
+  auto try_cut = [&](int xc) {
+    box left = working_copy(b, x0, xc), right = working_copy(b, xc + 1, x1);
     const code_t cl = whatletter(&left, cs, 0), cr = whatletter(&right, cs, 0);
     if (verbose & VERBOSE_SHAPES)
-      std::fprintf(stderr, " x c12 =%2d %s %s. (%3d) (%3d)\n", X[k] - x0, decode(cl, FORMAT_ASCII),
+      std::fprintf(stderr, " x c12 =%2d %s %s. (%3d) (%3d)\n", xc - x0, decode(cl, FORMAT_ASCII),
                    decode(cr, FORMAT_ASCII), testac(&left, cl), testac(&right, cr));
-    if (!accepted(&left, cl, f, whole) || !accepted(&right, cr, f, whole)) continue;
+    if (!accepted(&left, cl, f, whole) || !accepted(&right, cr, f, whole)) return false;
     b->y0 = right.y0;
     b->y1 = right.y1;
     if (box *l = new_piece(job, &left)) {
-      l->x1 = X[k];
+      l->x1 = xc;
       l->c = cl;
       insert_before(job, b, l);
     }
-    keep_as(b, X[k] + 1, cr, f);
-    return;
+    keep_as(b, xc + 1, cr, f);
+    return true;
+  };
+  for (int k = 0; k < 3; k++)
+    if (2 * S[k] > h && try_cut(X[k])) return;
+  for (int k = 0; k < 3; k++) {
+    if (2 * S[k] <= h) continue;
+    for (int step : {1, -1, 2, -2}) {
+      const int xc = X[k] + step;
+      if (xc - x0 < 2 || x1 - xc < 2 || std::find(X, X + 3, xc) != X + 3) continue;
+      if (try_cut(xc)) return;
+    }
   }
 
   if (mc <= 2) return;

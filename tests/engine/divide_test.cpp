@@ -87,6 +87,23 @@ TEST(Divide, TouchingLettersReadAsOneDoubtfulLetterAreCut) {
   }
 }
 
+TEST(Divide, ACutBesideTheBestOneLeavesTheLettersWhole) {
+  // The best cut of these pairs passes through the arm of the r; one column further on both
+  // pieces read.
+  struct {
+    const char *font, *pair;
+    int overlap;
+  } cases[] = {{"NimbusRoman-Regular-14", "rt", 11},
+               {"NimbusRoman-Regular-8", "ru", 8},
+               {"NimbusMonoPS-Regular-14", "ru", 8}};
+  for (const auto &c : cases) {
+    glued_word t(c.font, c.pair, c.overlap);
+    ASSERT_EQ(t.job.res.boxes.n, 1) << c.font << " " << c.pair;
+    try_to_divide_boxes(&t.pg.p, 0);
+    EXPECT_EQ(t.text(), c.pair) << c.font;
+  }
+}
+
 TEST(Divide, NothingIsCutWhenDivisionIsSwitchedOff) {
   glued_word t("NimbusSans-Regular-14", "eo", 9);
   ::testing::internal::CaptureStderr();
