@@ -2,7 +2,8 @@
 """Measures recognition accuracy: runs tavu (and optionally other engines in the same run) over a
 folder of page images with their exact text (NAME.png, NAME.pgm, ... beside NAME.txt) and prints,
 per page, per subset and in total, the character error rate (edit distance divided by the length
-of the truth), the same rate with all whitespace removed, and the time.
+of the truth), the same rate with all whitespace removed, the share of the truth's lines read with
+the right number of words ("words", in per cent), and the time.
 
 Both texts are normalised the usual way before comparing: Unicode NFC, every line stripped at
 both ends, runs of spaces and tabs inside a line made one space, leading and trailing empty lines
@@ -21,6 +22,7 @@ An engine's COMMAND has {image} (the page as found), {pgm} (the page as a binary
 import argparse
 import collections
 import concurrent.futures
+import difflib
 import os
 import re
 import shlex
@@ -103,6 +105,22 @@ def confusions_of(truth, got):
     return subs
 
 
+def word_lines(truth, got):
+    """Truth lines (empty ones left out) and how many of them are read with the right number of
+    words: the lines are paired in order where the two texts have the same number of lines
+    between two matching lines."""
+    t = [line for line in truth.split("\n") if line]
+    g = [line for line in got.split("\n") if line]
+    right = 0
+    matcher = difflib.SequenceMatcher(None, t, g, autojunk=False)
+    for op, a1, a2, b1, b2 in matcher.get_opcodes():
+        if op == "equal":
+            right += a2 - a1
+        elif op == "replace" and a2 - a1 == b2 - b1:
+            right += sum(len(t[a1 + i].split()) == len(g[b1 + i].split()) for i in range(a2 - a1))
+    return len(t), right
+
+
 def pages(folder):
     for name in sorted(os.listdir(folder)):
         if not name.endswith(".txt") or name.endswith(".alt.txt"):
@@ -153,9 +171,11 @@ def score(command, base, exact, want_confusions):
             best = (truth, errors)
     truth, errors = best
     errors_no_ws = distance(no_ws(truth), no_ws(got))
+    lines, lines_right = word_lines(truth, got)
     subs = confusions_of(truth, got) if want_confusions else collections.Counter()
     return {"chars": len(truth), "errors": errors, "chars_no_ws": len(no_ws(truth)),
             "errors_no_ws": errors_no_ws, "seconds": seconds, "status": run.returncode,
+            "lines": lines, "lines_right": lines_right,
             "subs": subs}
 
 
@@ -203,7 +223,7 @@ def main():
     labels = [label for label, _ in engines]
     head = f"{'page':32} {'subset':9} {'chars':>6}"
     for label in labels:
-        head += f" {label + ' CER':>10} {'no ws':>6} {'s':>6}"
+        head += f" {label + ' CER':>10} {'no ws':>6} {'words':>6} {'s':>6}"
     print(head)
     groups = collections.defaultdict(list)
     for image, base in chosen:
@@ -214,13 +234,15 @@ def main():
             r = results[(base, label)]
             status = "!" if r["status"] != 0 else " "
             line += (f" {rate(r['errors'], r['chars']):9.2f}{status}"
-                     f" {rate(r['errors_no_ws'], r['chars_no_ws']):6.2f} {r['seconds']:6.2f}")
+                     f" {rate(r['errors_no_ws'], r['chars_no_ws']):6.2f}"
+                     f" {rate(r['lines_right'], r['lines']):6.1f} {r['seconds']:6.2f}")
             groups[(subset, label)].append(r)
             groups[("all", label)].append(r)
         print(line)
 
     print(f"\n{'subset':10} {'pages':>5}" +
-          "".join(f" {label + ' mean':>12} {'pooled':>7} {'no ws':>6}" for label in labels))
+          "".join(f" {label + ' mean':>12} {'pooled':>7} {'no ws':>6} {'words':>6}"
+                  for label in labels))
     for subset in sorted({s for s, _ in groups if s != "all"}) + ["all"]:
         line = f"{subset or '-':10} {len(groups[(subset, 'tavu')]):5}"
         for label in labels:
@@ -228,7 +250,8 @@ def main():
             mean = statistics.mean(rate(r["errors"], r["chars"]) for r in rs)
             pooled = rate(sum(r["errors"] for r in rs), sum(r["chars"] for r in rs))
             mean_no_ws = statistics.mean(rate(r["errors_no_ws"], r["chars_no_ws"]) for r in rs)
-            line += f" {mean:12.2f} {pooled:7.2f} {mean_no_ws:6.2f}"
+            words = rate(sum(r["lines_right"] for r in rs), sum(r["lines"] for r in rs))
+            line += f" {mean:12.2f} {pooled:7.2f} {mean_no_ws:6.2f} {words:6.1f}"
         print(line)
     failed = [os.path.basename(b) for (b, label), r in results.items() if r["status"] != 0]
     if failed:
