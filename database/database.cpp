@@ -328,6 +328,9 @@ int store_db(box *b) {
 int distance2(const pix *p1, const box *box1, const pix *p2, const box *box2, int cs) {
   const int w1 = box1->x1 - box1->x0 + 1, h1 = box1->y1 - box1->y0 + 1;
   const int w2 = box2->x1 - box2->x0 + 1, h2 = box2->y1 - box2->y0 + 1;
+  // An empty window (a cell that earlier stages shrank to nothing) resembles nothing; the
+  // proportions below would divide by its size.
+  if (w1 < 1 || h1 < 1 || w2 < 1 || h2 < 1) return 100;
   int bad = 0, good = 0;
   if (std::abs(w1 - w2) > w1 / 16 + 1 || std::abs(h1 - h2) > h1 / 16 + 1) bad = 1;
   // A descender or an ascender that only one of the two has.

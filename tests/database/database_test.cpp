@@ -290,6 +290,20 @@ TEST(Distance2, BoxWithItselfIsZero) {
   EXPECT_EQ(distance2(&pg.p, &b, &pg.p, &b, 160), 0);
 }
 
+TEST(Distance2, EmptyWindowIsFarFromEverything) {
+  testing::job_fixture f;
+  drawn pg({
+      "###",
+      "###",
+  });
+  const box full = frame(0, 0, 3, 2);
+  // Earlier stages can leave a cell with y1 = y0 - 1 or x1 = x0 - 1.
+  for (const box &empty : {frame(0, 1, 3, 0), frame(1, 0, 0, 2), frame(1, 1, -2, -3)}) {
+    EXPECT_EQ(distance2(&pg.p, &empty, &pg.p, &full, 160), 100);
+    EXPECT_EQ(distance2(&pg.p, &full, &pg.p, &empty, 160), 100);
+  }
+}
+
 TEST(OcrDb, AcceptsUpToDistanceFive) {
   struct ocr_case {
     const char *what;
