@@ -1,5 +1,8 @@
 #include "imageio/pcx.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <array>
 #include <cstdlib>
 #include <cstring>
@@ -191,8 +194,11 @@ void writebmp(const char *name, const unsigned char *pixels, int x, int y, int /
   for (int i = 0; i < BMP_COLOURS; ++i) bmp_palette_entry(i, &head[54 + 4 * i]);
 
   if (verbose) std::fprintf(stderr, "# write BMP x=%d y=%d\n", w, y);
-  file_handle f(std::fopen(name, "wb"));
+  // A symbolic link of that name is not followed: it may point at any file of the user.
+  const int fd = open(name, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+  file_handle f(fd >= 0 ? fdopen(fd, "wb") : nullptr);
   if (!f) {
+    if (fd >= 0) close(fd);
     std::fprintf(stderr, " error opening file\n");
     pcx_fatal(120, "open\n");
   }

@@ -244,6 +244,12 @@ TEST(WriteBmp, OpenAndWriteErrorsAreFatal) {
   const unsigned char image[] = {1, 2, 3, 4, 5};
   EXPECT_EQ(fatal_stderr([&] { tavu::writebmp("no/such/dir/out.bmp", image, 5, 1, 1, 0); }),
             " error opening file\nERROR pcx L120: open\n");
+  // A symbolic link of the image's name is not followed to the file it names.
+  { std::ofstream("kept.txt") << "earlier"; }
+  fs::create_symlink("kept.txt", "link.bmp");
+  EXPECT_EQ(fatal_stderr([&] { tavu::writebmp("link.bmp", image, 5, 1, 1, 0); }),
+            " error opening file\nERROR pcx L120: open\n");
+  EXPECT_EQ(read_file("kept.txt"), "earlier");
   // A full device takes the buffered bytes but fails when they are flushed.
   if (fs::exists("/dev/full")) {
     EXPECT_EQ(fatal_stderr([&] { tavu::writebmp("/dev/full", image, 5, 1, 1, 0); }),
