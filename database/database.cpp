@@ -119,9 +119,11 @@ bool is_digit_or_ascii_letter(code_t c) {
 
 // Creates a new, empty pattern file in dir with a name from the current time that no file
 // has yet: "db_T.pbm" for the first one of a second, then "db_T_1.pbm", "db_T_2.pbm", ....
-// The name is taken with O_EXCL, so that an existing file is never overwritten. name is the
-// file's name relative to dir, or the last one tried when no file could be created (false).
-bool create_pattern_file(const std::string &dir, std::string &name) {
+// The name is taken with O_EXCL, so that an existing file is never overwritten, and the file is
+// written through the descriptor that took it: a link put in its place meanwhile is never
+// followed. name is the file's name relative to dir, or the last one tried when no file could
+// be created (null).
+file_handle create_pattern_file(const std::string &dir, std::string &name) {
   const unsigned long now = static_cast<unsigned long>(std::time(nullptr));
   for (int counter = 0; counter <= MAX_NAME_COUNTER; counter++) {
     char buffer[64];
@@ -132,12 +134,14 @@ bool create_pattern_file(const std::string &dir, std::string &name) {
     name = buffer;
     const int fd = open((dir + name).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd >= 0) {
+      if (std::FILE *f = fdopen(fd, "wb")) return file_handle(f);
       close(fd);
-      return true;
+      unlink((dir + name).c_str());
+      break;
     }
     if (errno != EEXIST) break;
   }
-  return false;
+  return nullptr;
 }
 
 // A copy of s for a box's obj, or null when memory is exhausted.
@@ -196,7 +200,9 @@ code_t teach(box *b) {
     b->c = result;
     b->num_ac = 0;
     list_app(&JOB->res.patterns, b);
-    if (store[0] == '2') store_db(b);
+    // A pattern the user asked to keep that the database cannot take ends the run, so that
+    // the failure is not mistaken for a stored pattern.
+    if (store[0] == '2' && store_db(b) > 0) throw fatal_error("pattern not stored");
   }
   return result;
 }
@@ -274,7 +280,8 @@ int store_db(box *b) {
     return 1;
   }
   std::string file;
-  if (!create_pattern_file(dir, file)) {
+  file_handle pattern = create_pattern_file(dir, file);
+  if (!pattern) {
     std::fprintf(stderr, " could not access %s\n", (dir + file).c_str());
     return 1;
   }
@@ -307,7 +314,11 @@ int store_db(box *b) {
   const int cs = job->cfg.cs;
   if (cs > 0)
     for (int i = 0; i < size; i++) window.p[i] = window.p[i] < cs ? 0 : 255;
-  writepbm(path.c_str(), &window);
+  writepbm_file(pattern.get(), &window);
+  if (std::fclose(pattern.release()) != 0) {
+    std::fprintf(stderr, " could not access %s\n", path.c_str());
+    return 1;
+  }
 
   int written;
   if (b->obj)

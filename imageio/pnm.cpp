@@ -404,7 +404,7 @@ void writeppm(const char *name, pix *p) {
   close_written(std::move(f), 332);
 }
 
-void writepbm(const char *name, pix *p) {
+void writepbm_file(std::FILE *f, pix *p) {
   constexpr int DARK_BELOW = 128;
   const std::size_t w = p->x;
   const std::size_t h = p->y;
@@ -422,11 +422,14 @@ void writepbm(const char *name, pix *p) {
       p->p[y * bpl + xb] = bits;
     }
   }
+  if (std::fprintf(f, "P4\n%d %d\n", p->x, p->y) < 0 || std::fwrite(p->p, 1, bpl * h, f) != bpl * h)
+    pnm_fatal(352, "write\n");
+}
+
+void writepbm(const char *name, pix *p) {
   file_handle f(std::fopen(name, "wb"));
   if (!f) pnm_fatal(350, "open\n");
-  if (std::fprintf(f.get(), "P4\n%d %d\n", p->x, p->y) < 0 ||
-      std::fwrite(p->p, 1, bpl * h, f.get()) != bpl * h)
-    pnm_fatal(352, "write\n");
+  writepbm_file(f.get(), p);
   close_written(std::move(f), 352);
 }
 

@@ -21,5 +21,7 @@ int read_char(std::FILE *f);
 void writepgm(const char *name, pix *p);
 void writeppm(const char *name, pix *p);
 void writepbm(const char *name, pix *p);
+// Writes p as a raw bitmap to a stream that is already open; the caller closes it.
+void writepbm_file(std::FILE *f, pix *p);
 
 }  // namespace tavu

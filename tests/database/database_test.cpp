@@ -1,5 +1,6 @@
 #include "database/database.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -19,6 +20,23 @@
 #include "imageio/pnm.h"
 #include "recognition/candidates.h"
 #include "tests/support/bitmap.h"
+
+// Another process's link put in the place of a new pattern file between its creation and its
+// writing: while race_victim names a file, every pattern file opened by name for writing is first
+// replaced by a link to it.
+namespace {
+std::string race_victim;
+}  // namespace
+
+extern "C" std::FILE *fopen(const char *path, const char *mode) {
+  using fopen_fn = std::FILE *(*)(const char *, const char *);
+  static const auto real = reinterpret_cast<fopen_fn>(dlsym(RTLD_NEXT, "fopen"));
+  if (!race_victim.empty() && mode[0] == 'w' && std::strstr(path, "/db_")) {
+    unlink(path);
+    if (symlink(race_victim.c_str(), path) != 0) std::abort();
+  }
+  return real(path, mode);
+}
 
 namespace tavu {
 namespace {
@@ -595,6 +613,37 @@ TEST(StoreDb, KeepsInkTheEngineSeesBelowItsThreshold) {
   ASSERT_EQ(store_db(b), 0);
   const std::string line = lines_of(read_file(dir.path + "db.lst")).at(0);
   EXPECT_EQ(read_file(dir.path + line.substr(0, line.find(' '))), "P4\n2 1\n\x80");
+}
+
+TEST(StoreDb, APatternFileReplacedByALinkIsNotWrittenThrough) {
+  temp_dir dir;
+  const std::string victim = dir.path + "victim.txt";
+  std::ofstream(victim) << "keep";
+  testing::job_fixture f;
+  f.job.cfg.db_path = dir.path.c_str();
+  page pg({"#"});
+  box *b = add_page_box(f.job, pg);
+  b->c = 'i';
+  race_victim = victim;
+  const int stored = store_db(b);
+  race_victim.clear();
+  EXPECT_EQ(stored, 0);
+  EXPECT_EQ(read_file(victim), "keep");
+}
+
+TEST(OcrDb, TeachingIntoAnUnwritableDatabaseFails) {
+  temp_dir dir;
+  const std::string missing = dir.path + "missing/";
+  db_job f;
+  f.job.cfg.db_path = missing.c_str();
+  f.job.cfg.mode = MODE_USE_DB | MODE_TEACH;
+  page pg({"#"});
+  box *b = add_page_box(f.job, pg);
+  stdin_from answers("x\n2\n");
+  CaptureStderr();
+  EXPECT_THROW(ocr_db(b), fatal_error);
+  EXPECT_NE(GetCapturedStderr().find(" could not access " + missing + "db.lst\n"),
+            std::string::npos);
 }
 
 TEST(StoreDb, UnwritableDatabaseIsReported) {
