@@ -11,6 +11,9 @@ namespace tavu {
 // Reads the picture named name ("-" is standard input) into p; p->p is newly allocated with
 // malloc and owned by the caller.
 void readpgm(const char *name, pix *p, int verbose);
+// Opens a picture file for reading; a file that cannot be opened, or a directory, gives
+// error 201.
+std::FILE *open_picture(const char *name);
 // Reads a PNM stream that is already open.
 void readpgm_file(std::FILE *f, pix *p, int verbose);
 // The converter command for name, or null when name is read directly.
