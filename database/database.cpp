@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -32,6 +33,12 @@ constexpr int ACCEPT_DISTANCE = 5;
 constexpr int NO_DISTANCE = 1000;
 // The alternative character of a loaded pattern.
 constexpr code_t PATTERN_AC = '_';
+// A line of the list is read up to this many characters; a pattern file name is shorter.
+constexpr std::size_t MAX_LIST_LINE = 255;
+// A pattern is a character cell: one image of at most 2048 x 2048 pixels, and all of them
+// together at most 64 million pixels, however many lines the list holds.
+constexpr long long MAX_PATTERN_PIXELS = 1LL << 22;
+constexpr long long MAX_DATABASE_PIXELS = 1LL << 26;
 // Pattern files of one second beyond the first are numbered up to this count.
 constexpr int MAX_NAME_COUNTER = 100000;
 
@@ -87,6 +94,18 @@ struct list_entry {
   bool has_text = false;
   std::string text;
 };
+
+// A pattern file name stays inside the database directory: not absolute, no ".." step.
+bool inside_directory(const std::string &name) {
+  if (name[0] == '/') return false;
+  for (std::size_t start = 0; start <= name.size();) {
+    std::size_t end = name.find('/', start);
+    if (end == std::string::npos) end = name.size();
+    if (name.compare(start, end - start, "..") == 0) return false;
+    start = end + 1;
+  }
+  return true;
+}
 
 list_entry parse_list_line(const std::string &line) {
   list_entry e;
@@ -216,27 +235,44 @@ int load_db() {
     std::fprintf(stderr, "# load database %s %s ... ", dir.c_str(),
                  job->cfg.db_path ? job->cfg.db_path : "(null)");
   const std::string list_name = dir + LIST_NAME;
-  file_handle list(std::fopen(list_name.c_str(), "r"));
-  // A directory of that name opens, but holds no list.
+  // Only a regular file is a list: a directory holds none, and a FIFO or a device could block
+  // or never end. Opening without waiting keeps a FIFO from blocking the check.
+  const int fd = open(list_name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   struct stat st;
-  if (!list || (fstat(fileno(list.get()), &st) == 0 && S_ISDIR(st.st_mode))) {
+  file_handle list(fd >= 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? fdopen(fd, "r")
+                                                                         : nullptr);
+  if (!list) {
+    if (fd >= 0) close(fd);
     std::fprintf(stderr, " DB %s not found\n", list_name.c_str());
     return 1;
   }
   int lines = 0;
+  long long pixels_left = MAX_DATABASE_PIXELS;
   std::string line;
-  while (read_line(list.get(), line, std::string::npos)) {
+  while (read_line(list.get(), line, MAX_LIST_LINE)) {
+    // A list edited on another system ends its lines with CR LF.
+    if (!line.empty() && line.back() == '\r') line.pop_back();
     const list_entry e = parse_list_line(line);
     // A blank line names no file; reading the directory itself would end the program.
     if (e.file.empty()) continue;
+    if (!inside_directory(e.file)) {
+      std::fprintf(stderr, " DB %s: pattern file %s is outside %s\n", list_name.c_str(),
+                   e.file.c_str(), dir.c_str());
+      throw fatal_error("pattern file outside the database");
+    }
     lines++;
     std::unique_ptr<pix, free_delete> image(static_cast<pix *>(std::malloc(sizeof(pix))));
     if (!image) {
       std::fprintf(stderr, "malloc error in load_db pix\n");
       continue;
     }
-    readpgm((dir + e.file).c_str(), image.get(), 0);
+    // Patterns are raw or plain PNM only: a name is never handed to a converter program.
+    {
+      file_handle pattern(open_picture((dir + e.file).c_str(), true));
+      readpgm_file(pattern.get(), image.get(), 0, std::min(MAX_PATTERN_PIXELS, pixels_left));
+    }
     std::unique_ptr<unsigned char, free_delete> pixels(image->p);
+    pixels_left -= static_cast<long long>(image->x) * image->y;
     box *b = malloc_box(nullptr);
     if (!b) {
       std::fprintf(stderr, "malloc error in load_db box1\n");

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -269,7 +270,7 @@ int read_char(std::FILE *f) {
   return read_char_counted(f, consumed, LLONG_MAX);
 }
 
-void readpgm_file(std::FILE *f, pix *p, int verbose) {
+void readpgm_file(std::FILE *f, pix *p, int verbose, long long max_pixels) {
   long long head = 0;
   const int c1 = std::getc(f);
   if (c1 == EOF) pnm_fatal(213, "read\n");
@@ -311,7 +312,7 @@ void readpgm_file(std::FILE *f, pix *p, int verbose) {
   }
   // The sample formulas divide by the maximum.
   if (maximum == 0) pnm_fatal(229, "unexpected character\n");
-  if (nx < 1 || ny < 1 || static_cast<long long>(nx) * ny > MAX_IMAGE_PIXELS)
+  if (nx < 1 || ny < 1 || static_cast<long long>(nx) * ny > std::min(max_pixels, MAX_IMAGE_PIXELS))
     pnm_fatal(246, "memory failed\n");
 
   int sample_bytes = 1;
@@ -398,13 +399,14 @@ void readpgm_file(std::FILE *f, pix *p, int verbose) {
   if (verbose) std::fprintf(stderr, "\n");
 }
 
-std::FILE *open_picture(const char *name) {
+std::FILE *open_picture(const char *name, bool regular_only) {
   // Opened without waiting, so that a FIFO without a writer cannot block the check below; a
   // FIFO is then read like a file, waiting for its data.
   const int fd = open(name, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   struct stat st;
   // A directory opens, but cannot be read.
   if (fd < 0 || fstat(fd, &st) != 0 || S_ISDIR(st.st_mode) ||
+      (regular_only && !S_ISREG(st.st_mode)) ||
       fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
     if (fd >= 0) close(fd);
     pnm_fatal(201, std::string("opening file ") + name + "\n");

@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -230,6 +231,71 @@ TEST(LoadDb, UnreadablePatternThrowsAndKeepsWhatWasLoaded) {
   // The pattern before the bad one stays and is released with the others.
   ASSERT_EQ(f.job.res.patterns.n, 1);
   EXPECT_EQ(patterns(f.job)[0]->c, 'a');
+}
+
+TEST(LoadDb, PatternFilesAreBoundedPnmFilesInsideTheDirectory) {
+  const std::string dot = "P1\n1 1\n1\n";
+  // 2048 x 1024 pixels: 32 of them fill the database.
+  const std::string wide = "P4\n2048 1024\n" + std::string(256 * 1024, '\0');
+  struct load_case {
+    const char *what;
+    std::string list;
+    int loaded;         // patterns loaded, or -1 when the run ends with the message
+    std::string error;  // the end of the message; DIR stands for the directory
+  };
+  std::string many_wide;
+  for (int i = 0; i < 33; i++) many_wide += "wide.pbm w\n";
+  const load_case cases[] = {
+      {"CR LF line ends", "dot.pbm\r\ndot.pbm a\r\n", 2, ""},
+      {"a folder inside", "sub/dot.pbm a\n", 1, ""},
+      {"a PNM file with a converter suffix", "dot.png a\n", 1, ""},
+      {"a step out of the directory", "../dot.pbm a\n", -1,
+       " DB DIRdb.lst: pattern file ../dot.pbm is outside DIR\n"},
+      {"an absolute name", "/dev/zero a\n", -1,
+       " DB DIRdb.lst: pattern file /dev/zero is outside DIR\n"},
+      {"a link to a device", "zero a\n", -1, "\nERROR pnm L201: opening file DIRzero\n"},
+      {"a FIFO", "fifo a\n", -1, "\nERROR pnm L201: opening file DIRfifo\n"},
+      {"a pattern larger than any cell", "huge.pbm a\n", -1, "\nERROR pnm L246: memory failed\n"},
+      {"patterns beyond the database's size", many_wide, -1, "\nERROR pnm L246: memory failed\n"},
+  };
+  for (const load_case &c : cases) {
+    SCOPED_TRACE(c.what);
+    temp_dir dir;
+    fs::create_directory(dir.path + "sub");
+    for (const char *name : {"dot.pbm", "sub/dot.pbm", "dot.png"})
+      std::ofstream(dir.path + name) << dot;
+    std::ofstream(dir.path + "huge.pbm") << "P4\n4096 4096\n";
+    std::ofstream(dir.path + "wide.pbm") << wide;
+    fs::create_symlink("/dev/zero", dir.path + "zero");
+    ASSERT_EQ(mkfifo((dir.path + "fifo").c_str(), 0600), 0);
+    std::ofstream(dir.path + "db.lst") << c.list;
+    db_job f;
+    f.job.cfg.db_path = dir.path.c_str();
+    CaptureStderr();
+    if (c.loaded >= 0) {
+      EXPECT_EQ(load_db(), 0);
+      EXPECT_EQ(GetCapturedStderr(), "");
+      EXPECT_EQ(f.job.res.patterns.n, c.loaded);
+    } else {
+      EXPECT_THROW(load_db(), fatal_error);
+      std::string expected = c.error;
+      for (std::size_t at; (at = expected.find("DIR")) != std::string::npos;)
+        expected.replace(at, 3, dir.path);
+      const std::string err = GetCapturedStderr();
+      EXPECT_EQ(err.substr(err.size() - std::min(err.size(), expected.size())), expected);
+    }
+  }
+}
+
+TEST(LoadDb, ListThatIsNoRegularFileIsNotRead) {
+  // A FIFO without a writer would block the run, a device would never end.
+  temp_dir dir;
+  ASSERT_EQ(mkfifo((dir.path + "db.lst").c_str(), 0600), 0);
+  db_job f;
+  f.job.cfg.db_path = dir.path.c_str();
+  CaptureStderr();
+  EXPECT_EQ(load_db(), 1);
+  EXPECT_EQ(GetCapturedStderr(), " DB " + dir.path + "db.lst not found\n");
 }
 
 TEST(Distance2, SamplesTheGridAndWeighsTheSize) {
