@@ -200,26 +200,23 @@ status_t Translate(BPositionIO *source, const translator_info *in_info, BMessage
   tavu::JOB = &job;
   tavu::job_init(&job);
   job.cfg.output_format = tavu::FORMAT_UTF8;
+  status_t status;
+  // Nothing below may end the host: a page the engine refuses, an exhausted memory or a failed
+  // stage ends the translation instead.
   try {
-    int r = read_picture(&job, source);
-    if (r) {
-      tavu::job_free(&job);
-      return r;
+    status = read_picture(&job, source);
+    if (status == B_OK) {
+      tavu::pgm2asc(&job);
+      status = print_output(&job, destination);
     }
-    tavu::pgm2asc(&job);
-    if (status_t s = print_output(&job, destination); s != B_OK) {
-      tavu::job_free(&job);
-      return s;
-    }
+  } catch (const tavu::fatal_error &) {
+    status = B_ERROR;
   } catch (...) {
-    // Nothing below may end the host: an exhausted memory or a failed stage ends the
-    // translation instead.
-    tavu::free_textlines();
-    tavu::job_free(&job);
-    return B_NO_MEMORY;
+    status = B_NO_MEMORY;
   }
+  tavu::free_textlines();
   tavu::job_free(&job);
-  return B_OK;
+  return status;
 }
 
 }  // extern "C"

@@ -262,6 +262,19 @@ TEST(Translator, StreamErrorsAreTheTranslationsStatus) {
   std::remove(read_only.c_str());
 }
 
+TEST(Translator, APageTheEngineRefusesGivesAnError) {
+  // More one-letter lines than the line table holds.
+  streams s(page_stream(40, 28 * 1100, [](int x, int y) {
+    return x >= 10 && x < 20 && y % 28 >= 10 && y % 28 < 20;
+  }));
+  translator_info info = bits_info();
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(Translate(&s.source, &info, nullptr, 0, &s.destination), B_ERROR);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "ERROR lines: more than 1023 text lines on the page\n");
+  EXPECT_EQ(s.destination.BufferLength(), 0u);
+}
+
 TEST(Translator, AnEmptyFirstLineIsWrittenToAnEmptyStream) {
   tavu::testing::job_fixture f;
   BMallocIO out;  // no buffer yet: the first write copies no byte
