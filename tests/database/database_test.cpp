@@ -255,6 +255,9 @@ TEST(LoadDb, PatternFilesAreBoundedPnmFilesInsideTheDirectory) {
        " DB DIRdb.lst: pattern file /dev/zero is outside DIR\n"},
       {"a link to a device", "zero a\n", -1, "\nERROR pnm L201: opening file DIRzero\n"},
       {"a FIFO", "fifo a\n", -1, "\nERROR pnm L201: opening file DIRfifo\n"},
+      // Only the first 255 characters of a line are kept.
+      {"a line without end", std::string(100000, 'x') + " a\n", -1,
+       "\nERROR pnm L201: opening file DIR" + std::string(255, 'x') + "\n"},
       {"a pattern larger than any cell", "huge.pbm a\n", -1, "\nERROR pnm L246: memory failed\n"},
       {"patterns beyond the database's size", many_wide, -1, "\nERROR pnm L246: memory failed\n"},
   };
