@@ -78,19 +78,19 @@ if [ -s text.txt ]; then
 fi
 
 # A bitmap stream of one white pixel followed by 2 GB of holes: only its header and its one
-# row are read, so the host's memory stays far below the file's size.
-python3 - << 'EOF'
-import struct
-with open("sparse.bits", "wb") as f:
-    f.write(struct.pack(">Iffff III", 0x62697473, 0, 0, 0, 0, 4, 0x0008, 4))
-    f.write(b"\xff\xff\xff\xff")
-    f.truncate(2 << 30)
-EOF
-check "sparse bitmap stream" 0 "# no boxes found - stopped" python3 -c '
+# row are read, so the host's memory stays far below the file's size (measured where python3
+# is installed).
+printf 'bits\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\4\0\0\0\10\0\0\0\4\377\377\377\377' > sparse.bits
+truncate -s 2G sparse.bits
+if command -v python3 > /dev/null; then
+  check "sparse bitmap stream" 0 "# no boxes found - stopped" python3 -c '
 import resource, subprocess, sys
 subprocess.run(sys.argv[1:])
 peak_mb = resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss // 1024
 sys.exit(0 if peak_mb < 512 else "peak memory %d MB" % peak_mb)' "$bin/tavu-kit" sparse.bits
+else
+  echo "sparse bitmap stream: skipped, python3 is not installed"
+fi
 
 echo "$count stream cases, $failed failures"
 [ "$failed" -eq 0 ]
