@@ -1,5 +1,6 @@
 // Reading a page image file for the programs: PNM directly, PCX by its sign, everything else
-// through the converter of its suffix.
+// through the converter of its suffix. Every input is read once, front to back, so that pipes
+// and FIFOs are read like files, and no more of it is read than its header declares.
 #pragma once
 
 #include "engine/pixel.h"

@@ -1,6 +1,8 @@
 // tavu: recognises the text of page images and writes it to standard output.
+#include <fcntl.h>
 #include <getopt.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <climits>
@@ -8,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +28,7 @@ namespace {
 
 constexpr int EXIT_UNREADABLE = 1;
 constexpr int EXIT_USAGE = 2;
+constexpr int MAX_THRESHOLD = 254;
 
 const char *const usage_text =
     "Usage: tavu [OPTION]... [FILE]...\n"
@@ -35,8 +39,8 @@ const char *const usage_text =
     "  -f, --format=NAME       output encoding: latin1, tex, html, xml, ncr, utf8 (default)\n"
     "                          or ascii, or its number 0 to 6; or the structured formats\n"
     "                          hocr, alto or tsv (words with their boxes and confidences)\n"
-    "  -t, --threshold=N       grey threshold 1 to 255 (0: chosen automatically)\n"
-    "  -s, --space-width=N     width of a word space in pixels (0: from the pitch)\n"
+    "  -t, --threshold=N       grey threshold 1 to 254 (0: chosen automatically)\n"
+    "  -s, --space-width=N     width of a word space in pixels, up to 32767 (0: from the pitch)\n"
     "  -d, --dust-size=N       objects of at most N pixels are dust (-1: automatic)\n"
     "  -m, --mode=BITS         mode bits, decimal or 0x hexadecimal; or the switches:\n"
     "      --db                use the character database (0x02)\n"
@@ -134,9 +138,55 @@ std::string option_name(const char *arg) {
   return name.substr(0, name.find('='));
 }
 
-bool same_file(const char *a, const char *b) {
-  struct stat sa, sb;
-  return stat(a, &sa) == 0 && stat(b, &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+// Where a file's bytes live, so that a file reached by two names (a link, "-" for standard
+// input, /dev/fd/N) is recognised as one.
+struct file_identity {
+  dev_t device;
+  ino_t inode;
+};
+
+// The identity of name ("-": standard input) when writing to it could destroy data: a regular
+// file or a block device. Pipes, terminals and other devices lose nothing by being written.
+std::optional<file_identity> identity(const char *name) {
+  struct stat st;
+  const int r = std::strcmp(name, "-") == 0 ? fstat(STDIN_FILENO, &st) : stat(name, &st);
+  if (r != 0 || !(S_ISREG(st.st_mode) || S_ISBLK(st.st_mode))) return std::nullopt;
+  return file_identity{st.st_dev, st.st_ino};
+}
+
+// A file the program writes must be none of the files it reads: writing truncates it first.
+void refuse_writing_an_input(const char *what, const char *name,
+                             const std::vector<const char *> &inputs) {
+  const std::optional<file_identity> written = identity(name);
+  if (!written) return;
+  for (const char *f : inputs) {
+    const std::optional<file_identity> read = identity(f);
+    if (read && read->device == written->device && read->inode == written->inode)
+      usage_error(std::string(what) + " '" + name + "' is also an input");
+  }
+}
+
+// Descriptors 0 to 2 that the caller left closed are opened on /dev/null, so that no file the
+// program opens takes their place: messages for standard error would go into the output file.
+void open_standard_descriptors() {
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; fd++) {
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    const int null = open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+    if (null >= 0 && null != fd) {
+      dup2(null, fd);
+      close(null);
+    }
+  }
+}
+
+// Writes text to standard output and ends the program: 0, or 1 when it could not be written.
+[[noreturn]] void print_and_exit(const char *text) {
+  std::fputs(text, stdout);
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    std::fprintf(stderr, "tavu: error writing to standard output: %s\n", std::strerror(errno));
+    std::exit(EXIT_UNREADABLE);
+  }
+  std::exit(0);
 }
 
 // Recognises one page and writes its lines to out; false when the page could not be read.
@@ -187,6 +237,7 @@ bool recognise(const char *name, const settings &s, document &doc, std::FILE *ou
 }  // namespace
 
 int main(int argc, char **argv) {
+  open_standard_descriptors();
   static const option options[] = {
       {"output", required_argument, nullptr, 'o'},
       {"format", required_argument, nullptr, 'f'},
@@ -231,10 +282,13 @@ int main(int argc, char **argv) {
           s.output_format = format_option(optarg), s.document = structured::none;
         break;
       case 't':
-        s.cs = number_option("--threshold", optarg, 0, 255);
+        // At 255 every grey value would be ink: the page would be one dark object.
+        s.cs = number_option("--threshold", optarg, 0, MAX_THRESHOLD);
         break;
       case 's':
-        s.space_width = number_option("--space-width", optarg, 0, INT_MAX);
+        // A space wider than any page is no space; the pitch stage multiplies the width by
+        // a line height.
+        s.space_width = number_option("--space-width", optarg, 0, tavu::MAX_IMAGE_SIDE);
         break;
       case 'd':
         s.dust_size = number_option("--dust-size", optarg, -1, INT_MAX);
@@ -287,11 +341,9 @@ int main(int argc, char **argv) {
         progress_file = optarg;
         break;
       case 'h':
-        std::fputs(usage_text, stdout);
-        return 0;
+        print_and_exit(usage_text);
       case 'V':
-        std::printf("tavu 0.0.1\n");
-        return 0;
+        print_and_exit("tavu 0.0.1\n");
       case ':':
         usage_error("option '" + option_name(argv[optind - 1]) + "' requires a value");
       default:
@@ -301,13 +353,17 @@ int main(int argc, char **argv) {
   std::vector<const char *> files(argv + optind, argv + argc);
   if (files.empty()) files.push_back("-");
 
+  if (output) refuse_writing_an_input("output file", output, files);
+  if (progress_file && std::strcmp(progress_file, "-") != 0)
+    refuse_writing_an_input("progress file", progress_file, files);
+  if (s.verbose & tavu::VERBOSE_DEBUG_IMAGES)
+    for (const char *image : tavu::DEBUG_IMAGE_NAMES)
+      refuse_writing_an_input("debug image", image, files);
+
   // The progress file is opened first: when it cannot be, the output file is left untouched.
   if (progress_file && tavu::ini_progress(progress_file) != 0) return EXIT_UNREADABLE;
   std::FILE *out = stdout;
   if (output) {
-    for (const char *f : files)
-      if (same_file(output, f))
-        usage_error(std::string("output file '") + output + "' is also an input");
     out = std::fopen(output, "wb");
     if (!out) {
       std::fprintf(stderr, "tavu: cannot open '%s' for writing: %s\n", output,
@@ -326,6 +382,10 @@ int main(int argc, char **argv) {
 
   if (std::fflush(out) != 0 || std::ferror(out) || (out != stdout && std::fclose(out) != 0)) {
     std::fprintf(stderr, "tavu: error writing the text: %s\n", std::strerror(errno));
+    return EXIT_UNREADABLE;
+  }
+  if (progress_file && tavu::ini_progress(nullptr) != 0) {
+    std::fprintf(stderr, "tavu: error writing the progress to '%s'\n", progress_file);
     return EXIT_UNREADABLE;
   }
   return status;

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -32,6 +33,12 @@ constexpr int ACCEPT_DISTANCE = 5;
 constexpr int NO_DISTANCE = 1000;
 // The alternative character of a loaded pattern.
 constexpr code_t PATTERN_AC = '_';
+// A line of the list is read up to this many characters; a pattern file name is shorter.
+constexpr std::size_t MAX_LIST_LINE = 255;
+// A pattern is a character cell: one image of at most 2048 x 2048 pixels, and all of them
+// together at most 64 million pixels, however many lines the list holds.
+constexpr long long MAX_PATTERN_PIXELS = 1LL << 22;
+constexpr long long MAX_DATABASE_PIXELS = 1LL << 26;
 // Pattern files of one second beyond the first are numbered up to this count.
 constexpr int MAX_NAME_COUNTER = 100000;
 
@@ -88,6 +95,18 @@ struct list_entry {
   std::string text;
 };
 
+// A pattern file name stays inside the database directory: not absolute, no ".." step.
+bool inside_directory(const std::string &name) {
+  if (name[0] == '/') return false;
+  for (std::size_t start = 0; start <= name.size();) {
+    std::size_t end = name.find('/', start);
+    if (end == std::string::npos) end = name.size();
+    if (name.compare(start, end - start, "..") == 0) return false;
+    start = end + 1;
+  }
+  return true;
+}
+
 list_entry parse_list_line(const std::string &line) {
   list_entry e;
   std::size_t i = 0;
@@ -119,9 +138,11 @@ bool is_digit_or_ascii_letter(code_t c) {
 
 // Creates a new, empty pattern file in dir with a name from the current time that no file
 // has yet: "db_T.pbm" for the first one of a second, then "db_T_1.pbm", "db_T_2.pbm", ....
-// The name is taken with O_EXCL, so that an existing file is never overwritten. name is the
-// file's name relative to dir, or the last one tried when no file could be created (false).
-bool create_pattern_file(const std::string &dir, std::string &name) {
+// The name is taken with O_EXCL, so that an existing file is never overwritten, and the file is
+// written through the descriptor that took it: a link put in its place meanwhile is never
+// followed. name is the file's name relative to dir, or the last one tried when no file could
+// be created (null).
+file_handle create_pattern_file(const std::string &dir, std::string &name) {
   const unsigned long now = static_cast<unsigned long>(std::time(nullptr));
   for (int counter = 0; counter <= MAX_NAME_COUNTER; counter++) {
     char buffer[64];
@@ -132,12 +153,14 @@ bool create_pattern_file(const std::string &dir, std::string &name) {
     name = buffer;
     const int fd = open((dir + name).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd >= 0) {
+      if (std::FILE *f = fdopen(fd, "wb")) return file_handle(f);
       close(fd);
-      return true;
+      unlink((dir + name).c_str());
+      break;
     }
     if (errno != EEXIST) break;
   }
-  return false;
+  return nullptr;
 }
 
 // A copy of s for a box's obj, or null when memory is exhausted.
@@ -196,7 +219,9 @@ code_t teach(box *b) {
     b->c = result;
     b->num_ac = 0;
     list_app(&JOB->res.patterns, b);
-    if (store[0] == '2') store_db(b);
+    // A pattern the user asked to keep that the database cannot take ends the run, so that
+    // the failure is not mistaken for a stored pattern.
+    if (store[0] == '2' && store_db(b) > 0) throw fatal_error("pattern not stored");
   }
   return result;
 }
@@ -210,27 +235,44 @@ int load_db() {
     std::fprintf(stderr, "# load database %s %s ... ", dir.c_str(),
                  job->cfg.db_path ? job->cfg.db_path : "(null)");
   const std::string list_name = dir + LIST_NAME;
-  file_handle list(std::fopen(list_name.c_str(), "r"));
-  // A directory of that name opens, but holds no list.
+  // Only a regular file is a list: a directory holds none, and a FIFO or a device could block
+  // or never end. Opening without waiting keeps a FIFO from blocking the check.
+  const int fd = open(list_name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   struct stat st;
-  if (!list || (fstat(fileno(list.get()), &st) == 0 && S_ISDIR(st.st_mode))) {
+  file_handle list(fd >= 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? fdopen(fd, "r")
+                                                                         : nullptr);
+  if (!list) {
+    if (fd >= 0) close(fd);
     std::fprintf(stderr, " DB %s not found\n", list_name.c_str());
     return 1;
   }
   int lines = 0;
+  long long pixels_left = MAX_DATABASE_PIXELS;
   std::string line;
-  while (read_line(list.get(), line, std::string::npos)) {
+  while (read_line(list.get(), line, MAX_LIST_LINE)) {
+    // A list edited on another system ends its lines with CR LF.
+    if (!line.empty() && line.back() == '\r') line.pop_back();
     const list_entry e = parse_list_line(line);
     // A blank line names no file; reading the directory itself would end the program.
     if (e.file.empty()) continue;
+    if (!inside_directory(e.file)) {
+      std::fprintf(stderr, " DB %s: pattern file %s is outside %s\n", list_name.c_str(),
+                   e.file.c_str(), dir.c_str());
+      throw fatal_error("pattern file outside the database");
+    }
     lines++;
     std::unique_ptr<pix, free_delete> image(static_cast<pix *>(std::malloc(sizeof(pix))));
     if (!image) {
       std::fprintf(stderr, "malloc error in load_db pix\n");
       continue;
     }
-    readpgm((dir + e.file).c_str(), image.get(), 0);
+    // Patterns are raw or plain PNM only: a name is never handed to a converter program.
+    {
+      file_handle pattern(open_picture((dir + e.file).c_str(), true));
+      readpgm_file(pattern.get(), image.get(), 0, std::min(MAX_PATTERN_PIXELS, pixels_left));
+    }
     std::unique_ptr<unsigned char, free_delete> pixels(image->p);
+    pixels_left -= static_cast<long long>(image->x) * image->y;
     box *b = malloc_box(nullptr);
     if (!b) {
       std::fprintf(stderr, "malloc error in load_db box1\n");
@@ -274,7 +316,8 @@ int store_db(box *b) {
     return 1;
   }
   std::string file;
-  if (!create_pattern_file(dir, file)) {
+  file_handle pattern = create_pattern_file(dir, file);
+  if (!pattern) {
     std::fprintf(stderr, " could not access %s\n", (dir + file).c_str());
     return 1;
   }
@@ -307,7 +350,11 @@ int store_db(box *b) {
   const int cs = job->cfg.cs;
   if (cs > 0)
     for (int i = 0; i < size; i++) window.p[i] = window.p[i] < cs ? 0 : 255;
-  writepbm(path.c_str(), &window);
+  writepbm_file(pattern.get(), &window);
+  if (std::fclose(pattern.release()) != 0) {
+    std::fprintf(stderr, " could not access %s\n", path.c_str());
+    return 1;
+  }
 
   int written;
   if (b->obj)
@@ -328,6 +375,9 @@ int store_db(box *b) {
 int distance2(const pix *p1, const box *box1, const pix *p2, const box *box2, int cs) {
   const int w1 = box1->x1 - box1->x0 + 1, h1 = box1->y1 - box1->y0 + 1;
   const int w2 = box2->x1 - box2->x0 + 1, h2 = box2->y1 - box2->y0 + 1;
+  // An empty window (a cell that earlier stages shrank to nothing) resembles nothing; the
+  // proportions below would divide by its size.
+  if (w1 < 1 || h1 < 1 || w2 < 1 || h2 < 1) return 100;
   int bad = 0, good = 0;
   if (std::abs(w1 - w2) > w1 / 16 + 1 || std::abs(h1 - h2) > h1 / 16 + 1) bad = 1;
   // A descender or an ascender that only one of the two has.

@@ -18,7 +18,8 @@ int store_db(box *b);
 int distance2(const pix *p1, const box *box1, const pix *p2, const box *box2, int cs);
 // The character of the pattern closest to b, or CODE_UNKNOWN when none is close enough; the
 // closest one is proposed as a candidate in any case. With MODE_TEACH the user is asked what
-// a box no pattern fits shows.
+// a box no pattern fits shows; a pattern to be stored that the database cannot take throws
+// fatal_error after store_db's message.
 code_t ocr_db(box *b);
 // Releases res.patterns: the loaded patterns with their images and texts, and the list
 // elements of taught boxes, which belong to res.boxes. Call it before job_free.

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -49,8 +50,11 @@ bool debug_image_exists() {
   return (JOB->cfg.verbose & VERBOSE_DEBUG_IMAGES) && JOB->tmp.ppo.p;
 }
 
-void warn_table_full() {
-  std::fprintf(stderr, "Warning: lines>MAXlines\n");
+// A page with more lines than the table holds is refused: the lines beyond it would be merged
+// into one line of garbage.
+[[noreturn]] void refuse_full_table() {
+  std::fprintf(stderr, "ERROR lines: more than %d text lines on the page\n", MAXlines - 1);
+  throw fatal_error("more than " + std::to_string(MAXlines - 1) + " text lines");
 }
 
 // Widens the horizontal extent of entry l to cover b.
@@ -290,11 +294,6 @@ struct line_search {
       t.num = 1;
     }
     int l = t.num;
-    // A full table takes no more lines, not even into the entry it would overwrite.
-    if (l >= MAXlines) {
-      warn_table_full();
-      return;
-    }
     if (yend - y0 <= MIN_SEARCH_HEIGHT) return;
     my = mean_height();
     if (my <= MIN_MEAN_HEIGHT) return;
@@ -306,6 +305,7 @@ struct line_search {
       bounds m{};
       m.m1 = next_top(y);
       if (m.m1 >= yend) break;
+      if (l >= MAXlines) refuse_full_table();
       t.x0[l] = xend - 1;
       t.x1[l] = x0;
       m.m2 = m.m4 = m.m1;
@@ -333,10 +333,6 @@ struct line_search {
         std::fprintf(stderr, "\n# line= %3d m= %4d %2d %2d %2d", l, m.m1, m.m2 - m.m1, m.m3 - m.m1,
                      m.m4 - m.m1);
       if (m.m4 - m.m1 > MIN_LINE_EXTENT) l++;
-      if (l >= MAXlines) {
-        warn_table_full();
-        break;
-      }
       if (2 * y < m.m3 + m.m4) y = (m.m3 + m.m4) / 2;
       lastm3 = std::max(lastm3, m.m3);
       lastm4 = std::max(lastm4, m.m4);
@@ -584,7 +580,7 @@ int add_line_info() {
   const int w = JOB->src.image.x, mY = JOB->res.mY;
   const int verbose = JOB->cfg.verbose;
   if (verbose & VERBOSE_DETAIL) std::fprintf(stderr, "# add line infos to boxes ...");
-  const int num = std::min(t.num, MAXlines);
+  const int num = t.num;
   list_for_each<box>(&JOB->res.boxes, [&](box *b) {
     const int s = slope_shift((b->x0 + b->x1) / 2, t.dy, w);
     for (int j = 0; j < num; j++) {

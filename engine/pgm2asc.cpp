@@ -38,9 +38,14 @@ constexpr int CS_AFTER_THRESHOLDING = 160;
 std::FILE *fp = nullptr;
 int last_overall = 0, last_stage = 100;
 
-void close_progress() {
-  if (fp && fp != stdout && fp != stderr) std::fclose(fp);
+int close_progress() {
+  int r = 0;
+  if (fp) {
+    if (std::fflush(fp) != 0 || std::ferror(fp)) r = -1;
+    if (fp != stdout && fp != stderr && std::fclose(fp) != 0) r = -1;
+  }
   fp = nullptr;
+  return r;
 }
 
 struct box_counts {
@@ -61,8 +66,8 @@ box_counts count_boxes(job_t *job) {
 }  // namespace
 
 int ini_progress(const char *path) {
-  close_progress();
-  if (!path || !*path) return 0;
+  const int closed = close_progress();
+  if (!path || !*path) return closed;
   if (std::strcmp(path, "-") == 0) {
     fp = stdout;
     return 0;
@@ -115,7 +120,7 @@ int pgm2asc(job_t *job) {
   if (job->res.numC == 0) {
     std::fprintf(stderr, "# no boxes found - stopped\n");
     if (verbose & VERBOSE_DEBUG_IMAGES)
-      writebmp("out20.bmp", job->tmp.ppo.p, job->tmp.ppo.x, job->tmp.ppo.y, 1, verbose);
+      writebmp(DEBUG_IMAGE_NAMES[1], job->tmp.ppo.p, job->tmp.ppo.x, job->tmp.ppo.y, 1, verbose);
     return 1;
   }
   progress(10, 0);
@@ -132,7 +137,7 @@ int pgm2asc(job_t *job) {
   progress(20, 0);
 
   add_line_info();
-  if (verbose & VERBOSE_DEBUG_IMAGES) write_img("out10.bmp", &job->tmp.ppo, img, 0);
+  if (verbose & VERBOSE_DEBUG_IMAGES) write_img(DEBUG_IMAGE_NAMES[0], &job->tmp.ppo, img, 0);
 
   divide_vert_glued_boxes();
   remove_melted_serifs(img);
@@ -150,7 +155,8 @@ int pgm2asc(job_t *job) {
   if (verbose)
     std::fprintf(stderr, "# debug: unknown= %d picts= %d boxes= %d\n", n.unknown, n.pictures,
                  n.boxes);
-  if (verbose & VERBOSE_DEBUG_IMAGES) write_img("out20.bmp", &job->tmp.ppo, img, IMG_MARK_UNKNOWN);
+  if (verbose & VERBOSE_DEBUG_IMAGES)
+    write_img(DEBUG_IMAGE_NAMES[1], &job->tmp.ppo, img, IMG_MARK_UNKNOWN);
   compare_unknown_with_known_chars(img, job->cfg.mode);
   progress(70, 0);
 
@@ -178,7 +184,8 @@ int pgm2asc(job_t *job) {
     }
     std::fprintf(stderr, "\n");
   }
-  if (verbose & VERBOSE_DEBUG_IMAGES) write_img("out30.bmp", &job->tmp.ppo, img, IMG_SOLID);
+  if (verbose & VERBOSE_DEBUG_IMAGES)
+    write_img(DEBUG_IMAGE_NAMES[2], &job->tmp.ppo, img, IMG_SOLID);
   progress(100, 0);
   return 0;
 }

@@ -8,7 +8,7 @@
 namespace {
 
 // Larger pages are read but not recognised, to keep the executions fast.
-constexpr long long MAX_RECOGNISED_PIXELS = 256 * 256;
+constexpr long long MAX_RECOGNISED_PIXELS = 1600 * 1600;
 
 void load(BMallocIO &stream, const uint8_t *data, size_t size) {
   stream.Write(data, size);

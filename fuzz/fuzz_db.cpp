@@ -1,5 +1,6 @@
 // Fuzz target: a database directory, its "db.lst" and pattern files, through load_db; then a
-// cell is compared with every pattern loaded.
+// cell, and every pattern as a cell, is compared with every pattern loaded. List names may
+// name anything; the loader must keep to the directory.
 //
 // The input is split at each line "--": the first part is "db.lst", the following parts are the
 // pattern files "1", "2", ... of the directory.
@@ -70,6 +71,19 @@ void compare_cell_with_patterns() {
   tavu::free_box(b);
 }
 
+// Every pattern as a cell of the page against every pattern: cells of any size and shape, empty
+// and one-pixel ones included.
+void compare_patterns_with_each_other() {
+  list_for_each<tavu::box>(&tavu::JOB->res.patterns, [](tavu::box *pattern) {
+    tavu::box *b = tavu::malloc_box(pattern);
+    if (!b) return;
+    b->c = tavu::CODE_UNKNOWN;
+    b->obj = nullptr;
+    tavu::ocr_db(b);
+    tavu::free_box(b);
+  });
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
@@ -87,8 +101,6 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   const std::string_view input(reinterpret_cast<const char *>(data), size);
   const std::string_view list = input.substr(0, input.find(SEPARATOR));
-  // A name with a '/' could reach any file of the machine, devices that block included.
-  if (list.find('/') != std::string_view::npos) return 0;
 
   clear_directory();
   write_file("db.lst", list);
@@ -106,7 +118,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   job.cfg.db_path = directory.c_str();
   job.cfg.cs = CS;
   try {
-    if (tavu::load_db() == 0) compare_cell_with_patterns();
+    if (tavu::load_db() == 0) {
+      compare_cell_with_patterns();
+      compare_patterns_with_each_other();
+    }
   } catch (const tavu::fatal_error &) {
   }
   tavu::free_patterns(&job);

@@ -16,7 +16,7 @@
 namespace {
 
 // Larger pages are read but not recognised, to keep the executions fast.
-constexpr long long MAX_RECOGNISED_PIXELS = 256 * 256;
+constexpr long long MAX_RECOGNISED_PIXELS = 1600 * 1600;
 
 // The mode bits a setting byte may switch on: no database (it needs a directory) and no
 // teaching (it reads the console).

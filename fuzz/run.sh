@@ -7,7 +7,7 @@
 # Usage: fuzz/run.sh [--parallel] SECONDS [BUILD_DIR] [TARGET]...
 #   --parallel  run the targets at the same time (one core each)
 #   BUILD_DIR   default: build-fuzz at the top of the repository
-#   TARGET      fuzz_bitmap, fuzz_pnm, fuzz_pcx, fuzz_db (default: all four)
+#   TARGET      fuzz_bitmap, fuzz_pnm, fuzz_pcx, fuzz_db, fuzz_page (default: all five)
 set -euo pipefail
 
 parallel=0
@@ -29,11 +29,12 @@ if [ $# -gt 0 ] && [[ "$1" != fuzz_* ]]; then
   shift
 fi
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(fuzz_bitmap fuzz_pnm fuzz_pcx fuzz_db)
+[ ${#targets[@]} -gt 0 ] || targets=(fuzz_bitmap fuzz_pnm fuzz_pcx fuzz_db fuzz_page)
 
-declare -A corpus=([fuzz_bitmap]=bitmap [fuzz_pnm]=pnm [fuzz_pcx]=pcx [fuzz_db]=db)
+declare -A corpus=([fuzz_bitmap]=bitmap [fuzz_pnm]=pnm [fuzz_pcx]=pcx [fuzz_db]=db [fuzz_page]=page)
 # Longest input tried: room for a page of a few thousand pixels, or a list with its patterns.
-declare -A max_len=([fuzz_bitmap]=20000 [fuzz_pnm]=24000 [fuzz_pcx]=16000 [fuzz_db]=4096)
+declare -A max_len=([fuzz_bitmap]=20000 [fuzz_pnm]=24000 [fuzz_pcx]=16000 [fuzz_db]=4096
+  [fuzz_page]=1024)
 for t in "${targets[@]}"; do
   [ -n "${corpus[$t]:-}" ] || { echo "unknown target $t" >&2; exit 2; }
 done

@@ -1,5 +1,10 @@
 #include "imageio/pcx.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <cstring>
@@ -23,6 +28,8 @@ constexpr int PCX_RUN_COUNT = 0x3F;
 constexpr long PCX_PALETTE_TAIL = 1 + 256 * 3;
 // A 1-bit pixel of value 1.
 constexpr unsigned char PCX_BIT_LIGHT = 240;
+// The most a PCX stream that cannot seek is copied for: what the largest page needs.
+constexpr long long MAX_PCX_STREAM = 2 * MAX_IMAGE_PIXELS + PCX_PALETTE_TAIL;
 // Pixels no data reaches, in short rows or after a read error.
 constexpr unsigned char PCX_UNREAD = 255;
 
@@ -162,6 +169,35 @@ void readpcx_file(std::FILE *f, pix *p, int verbose) {
   if (verbose) std::fprintf(stderr, "\n");
 }
 
+void readpcx_stream(std::FILE *f, pix *p, int verbose) {
+  struct stat st;
+  if (fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode)) {
+    readpcx_file(f, p, verbose);
+    return;
+  }
+  // A pipe cannot seek to the palette: the bytes the header can account for are copied into a
+  // temporary file first, at most two per pixel byte of a run-length coded row, and the palette.
+  unsigned char h[PCX_HEADER_SIZE];
+  const std::size_t got = std::fread(h, 1, sizeof h, f);
+  long long size = got;
+  if (got == sizeof h) {
+    const long long rows = std::max(0, le16(h + 10) - le16(h + 6) + 1);
+    size += std::min(2LL * le16(h + 66) * h[65] * rows + PCX_PALETTE_TAIL, MAX_PCX_STREAM);
+  }
+  file_handle copy(std::tmpfile());
+  if (!copy || std::fwrite(h, 1, got, copy.get()) != got) pcx_fatal(26, "open\n");
+  char buffer[65536];
+  for (long long left = size - static_cast<long long>(got); left > 0;) {
+    const std::size_t n = std::fread(
+        buffer, 1, static_cast<std::size_t>(std::min<long long>(left, sizeof buffer)), f);
+    if (n == 0) break;
+    if (std::fwrite(buffer, 1, n, copy.get()) != n) pcx_fatal(26, "open\n");
+    left -= static_cast<long long>(n);
+  }
+  std::rewind(copy.get());
+  readpcx_file(copy.get(), p, verbose);
+}
+
 void readpcx(const char *name, pix *p, int verbose) {
   file_handle f(std::fopen(name, "rb"));
   if (!f) pcx_fatal(26, "open\n");
@@ -191,8 +227,11 @@ void writebmp(const char *name, const unsigned char *pixels, int x, int y, int /
   for (int i = 0; i < BMP_COLOURS; ++i) bmp_palette_entry(i, &head[54 + 4 * i]);
 
   if (verbose) std::fprintf(stderr, "# write BMP x=%d y=%d\n", w, y);
-  file_handle f(std::fopen(name, "wb"));
+  // A symbolic link of that name is not followed: it may point at any file of the user.
+  const int fd = open(name, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+  file_handle f(fd >= 0 ? fdopen(fd, "wb") : nullptr);
   if (!f) {
+    if (fd >= 0) close(fd);
     std::fprintf(stderr, " error opening file\n");
     pcx_fatal(120, "open\n");
   }

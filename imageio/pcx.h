@@ -17,6 +17,8 @@ constexpr int PCX_ZSOFT_SIGN = 10;
 void readpcx(const char *name, pix *p, int verbose);
 // Reads a PCX file that is already open; the palette at its end needs a seekable stream.
 void readpcx_file(std::FILE *f, pix *p, int verbose);
+// Reads a PCX stream from its current position, one that cannot seek (a pipe) included.
+void readpcx_stream(std::FILE *f, pix *p, int verbose);
 int read_b(std::FILE *f);
 
 void writebmp(const char *name, const unsigned char *pixels, int x, int y, int bpp, int verbose);

@@ -1,17 +1,23 @@
 #include "imageio/pnm.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <climits>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -51,6 +57,14 @@ constexpr converter_entry xlist[] = {
     {".fig", "fig2dev -L ppm -m 3"},
 };
 
+// A header, its comments included, is at most this long; real ones take a few dozen bytes.
+constexpr long long MAX_HEADER_BYTES = 1 << 20;
+// Plain samples may take this many characters each on average, comments included, on top of
+// MAX_HEADER_BYTES; "65535 " takes six.
+constexpr long long MAX_PLAIN_SAMPLE_BYTES = 64;
+// A converter still running after this many seconds is stopped.
+constexpr int CONVERTER_SECONDS = 15;
+
 struct free_delete {
   void operator()(void *q) const { std::free(q); }
 };
@@ -85,10 +99,15 @@ bool is_digit(int c) {
   return c >= '0' && c <= '9';
 }
 
-// read_char that also counts the bytes it consumes, for the header length.
-int read_char_counted(std::FILE *f, long &consumed) {
+// What read_char_counted returns when its limit is passed.
+constexpr int TOO_LONG = -2;
+
+// read_char that also counts the bytes it consumes, for the header length; TOO_LONG once more
+// than limit bytes are consumed, inside a comment too.
+int read_char_counted(std::FILE *f, long long &consumed, long long limit) {
   bool comment = false;
   for (;;) {
+    if (consumed >= limit) return TOO_LONG;
     int c = std::getc(f);
     if (c == EOF) {
       if (std::ferror(f)) pnm_fatal(87, "read ferror\n");
@@ -96,18 +115,16 @@ int read_char_counted(std::FILE *f, long &consumed) {
       return EOF;
     }
     ++consumed;
-    if (comment) {
-      if (c == '\n') comment = false;
-    } else if (c == '#') {
-      comment = true;
-    } else {
-      return c;
-    }
+    if (c == '#') comment = true;
+    // The line end of a comment is white space: it ends a number written right before it.
+    if (!comment || c == '\n' || c == '\r') return c;
   }
 }
 
 // The standard output of a converter program, started without a shell so that no character of
-// the file name can act as command syntax.
+// the file name can act as command syntax. The converter runs in a process group of its own,
+// which is ended when the stream is closed or when it runs out of time: a converter that never
+// ends (an endless input, a looping PostScript program) cannot keep the reader waiting.
 class converter_pipe {
  public:
   converter_pipe(const char *command, const char *name, int verbose) {
@@ -132,10 +149,17 @@ class converter_pipe {
     // Other programs started later must not inherit the read end.
     fcntl(fds[0], F_SETFD, FD_CLOEXEC);
     posix_spawn_file_actions_t actions;
+    posix_spawnattr_t attributes;
     int rc = posix_spawn_file_actions_init(&actions);
     if (rc == 0) {
-      rc = posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-      if (rc == 0) rc = posix_spawnp(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
+      rc = posix_spawnattr_init(&attributes);
+      if (rc == 0) {
+        rc = posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+        if (rc == 0) rc = posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+        if (rc == 0) rc = posix_spawnattr_setpgroup(&attributes, 0);
+        if (rc == 0) rc = posix_spawnp(&pid_, argv[0], &actions, &attributes, argv.data(), environ);
+        posix_spawnattr_destroy(&attributes);
+      }
       posix_spawn_file_actions_destroy(&actions);
     }
     close(fds[1]);
@@ -146,24 +170,44 @@ class converter_pipe {
     f_ = fdopen(fds[0], "rb");
     if (!f_) {
       close(fds[0]);
-      wait_for_child();
+      end_converter();
       pnm_fatal(210, failure);
     }
+    watchdog_ = std::thread([this] {
+      std::unique_lock<std::mutex> lock(mutex_);
+      if (!done_.wait_for(lock, std::chrono::seconds(CONVERTER_SECONDS),
+                          [this] { return closed_; })) {
+        timed_out_ = true;
+        kill(-pid_, SIGKILL);
+      }
+    });
   }
 
-  // Closing the read end first lets a converter that still writes end on a broken pipe.
+  // Closing the read end first lets a converter that still writes end on a broken pipe; the
+  // rest of the group is not needed any more.
   ~converter_pipe() {
     std::fclose(f_);
-    wait_for_child();
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      closed_ = true;
+    }
+    done_.notify_one();
+    watchdog_.join();
+    end_converter();
   }
 
   converter_pipe(const converter_pipe &) = delete;
   converter_pipe &operator=(const converter_pipe &) = delete;
 
   std::FILE *stream() const { return f_; }
+  bool timed_out() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return timed_out_;
+  }
 
  private:
-  void wait_for_child() {
+  void end_converter() {
+    kill(-pid_, SIGKILL);
     int status;
     while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
     }
@@ -171,17 +215,33 @@ class converter_pipe {
 
   std::FILE *f_ = nullptr;
   pid_t pid_ = -1;
+  std::thread watchdog_;
+  std::mutex mutex_;
+  std::condition_variable done_;
+  bool closed_ = false, timed_out_ = false;
+};
+
+// The characters of plain samples, counted against a budget: a stream of endless white space,
+// comments or digits (a small compressed file can hold gigabytes of them) ends with an error.
+struct plain_stream {
+  std::FILE *f;
+  long long consumed, limit;
+  int next(int line) {
+    const int c = read_char_counted(f, consumed, limit);
+    if (c == TOO_LONG) pnm_fatal(line, "unexpected char\n");
+    return c;
+  }
 };
 
 // The next plain sample: white space, digits and the white character that ends them. Values far
 // above any maximum saturate instead of overflowing.
-long long read_plain_number(std::FILE *f, int line) {
+long long read_plain_number(plain_stream &in, int line) {
   int c;
-  do c = read_char(f);
+  do c = in.next(line);
   while (is_white(c));
   if (!is_digit(c)) pnm_fatal(line, "unexpected char\n");
   long long v = 0;
-  for (; is_digit(c); c = read_char(f)) {
+  for (; is_digit(c); c = in.next(line)) {
     if (v <= INT_MAX) v = v * 10 + (c - '0');
   }
   if (!is_white(c)) pnm_fatal(line, "unexpected char\n");
@@ -206,12 +266,12 @@ const char *testsuffix(const char *name) {
 }
 
 int read_char(std::FILE *f) {
-  long consumed = 0;
-  return read_char_counted(f, consumed);
+  long long consumed = 0;
+  return read_char_counted(f, consumed, LLONG_MAX);
 }
 
-void readpgm_file(std::FILE *f, pix *p, int verbose) {
-  long head = 0;
+void readpgm_file(std::FILE *f, pix *p, int verbose, long long max_pixels) {
+  long long head = 0;
   const int c1 = std::getc(f);
   if (c1 == EOF) pnm_fatal(213, "read\n");
   const int type = std::getc(f);
@@ -226,7 +286,8 @@ void readpgm_file(std::FILE *f, pix *p, int verbose) {
   const long long limit[3] = {MAX_IMAGE_SIDE, MAX_IMAGE_SIDE, INT_MAX};
   const int last_state = bitmap ? 4 : 6;
   for (int state = 0; state < last_state;) {
-    const int c = read_char_counted(f, head);
+    const int c = read_char_counted(f, head, MAX_HEADER_BYTES);
+    if (c == TOO_LONG) pnm_fatal(230, "header too long\n");
     if (state % 2 == 0) {
       if (is_white(c)) continue;
       ++state;
@@ -246,12 +307,12 @@ void readpgm_file(std::FILE *f, pix *p, int verbose) {
   const int maximum = static_cast<int>(number[2]);
 
   if (verbose) {
-    std::fprintf(stderr, "# PNM P%c x=%d y=%d c=%d head=%ld", type, nx, ny, maximum, head);
+    std::fprintf(stderr, "# PNM P%c x=%d y=%d c=%d head=%lld", type, nx, ny, maximum, head);
     if (type == '4' && nx % 8 != 0) std::fprintf(stderr, " PBM2PGM nx %d", (nx + 7) / 8 * 8);
   }
   // The sample formulas divide by the maximum.
   if (maximum == 0) pnm_fatal(229, "unexpected character\n");
-  if (nx < 1 || ny < 1 || static_cast<long long>(nx) * ny > MAX_IMAGE_PIXELS)
+  if (nx < 1 || ny < 1 || static_cast<long long>(nx) * ny > std::min(max_pixels, MAX_IMAGE_PIXELS))
     pnm_fatal(246, "memory failed\n");
 
   int sample_bytes = 1;
@@ -265,6 +326,7 @@ void readpgm_file(std::FILE *f, pix *p, int verbose) {
   pixel_buffer buffer(static_cast<unsigned char *>(std::malloc(n)));
   if (!buffer) pnm_fatal(246, "memory failed\n");
   unsigned char *out = buffer.get();
+  plain_stream plain{f, 0, MAX_HEADER_BYTES + static_cast<long long>(n) * MAX_PLAIN_SAMPLE_BYTES};
 
   switch (type) {
     case '5':
@@ -281,12 +343,12 @@ void readpgm_file(std::FILE *f, pix *p, int verbose) {
       break;
     case '2':
       for (std::size_t i = 0; i < n; ++i) {
-        out[i] = static_cast<unsigned char>(scale_sample(read_plain_number(f, 257), maximum));
+        out[i] = static_cast<unsigned char>(scale_sample(read_plain_number(plain, 257), maximum));
       }
       break;
     case '1':
       for (std::size_t i = 0; i < n;) {
-        const int c = read_char(f);
+        const int c = plain.next(264);
         if (is_white(c)) continue;
         if (!is_digit(c)) pnm_fatal(264, "unexpected char\n");
         out[i++] = c == '0' ? 255 : 0;
@@ -296,7 +358,7 @@ void readpgm_file(std::FILE *f, pix *p, int verbose) {
       for (std::size_t i = 0; i < n; ++i) {
         int sum = 0;
         for (int k = 0; k < 3; ++k) {
-          const long long v = read_plain_number(f, 268);
+          const long long v = read_plain_number(plain, 268);
           // Up to 255 the values are grey levels already; deeper ones are scaled to fit a byte.
           sum += maximum > 255 ? scale_sample(v, maximum)
                                : static_cast<int>(v > maximum ? maximum : v);
@@ -337,21 +399,49 @@ void readpgm_file(std::FILE *f, pix *p, int verbose) {
   if (verbose) std::fprintf(stderr, "\n");
 }
 
+std::FILE *open_picture(const char *name, bool regular_only) {
+  // Opened without waiting, so that a FIFO without a writer cannot block the check below; a
+  // FIFO is then read like a file, waiting for its data.
+  const int fd = open(name, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  struct stat st;
+  // A directory opens, but cannot be read.
+  if (fd < 0 || fstat(fd, &st) != 0 || S_ISDIR(st.st_mode) ||
+      (regular_only && !S_ISREG(st.st_mode)) ||
+      fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    if (fd >= 0) close(fd);
+    pnm_fatal(201, std::string("opening file ") + name + "\n");
+  }
+  std::FILE *f = fdopen(fd, "rb");
+  if (!f) {
+    close(fd);
+    pnm_fatal(201, std::string("opening file ") + name + "\n");
+  }
+  return f;
+}
+
 void readpgm(const char *name, pix *p, int verbose) {
   if (std::strcmp(name, "-") == 0) {
     readpgm_file(stdin, p, verbose);
     return;
   }
   if (const char *command = testsuffix(name)) {
+    // A converter given a device, a FIFO or a socket could read or copy it without end.
+    struct stat st;
+    if (stat(name, &st) != 0 || !S_ISREG(st.st_mode))
+      pnm_fatal(201, std::string("opening file ") + name + "\n");
     converter_pipe converter(command, name, verbose);
-    readpgm_file(converter.stream(), p, verbose);
+    try {
+      readpgm_file(converter.stream(), p, verbose);
+    } catch (const fatal_error &) {
+      if (converter.timed_out())
+        pnm_report(211, (std::string("converter ") + command + " stopped after " +
+                         std::to_string(CONVERTER_SECONDS) + " s\n")
+                            .c_str());
+      throw;
+    }
     return;
   }
-  file_handle f(std::fopen(name, "rb"));
-  // A directory opens, but cannot be read.
-  struct stat st;
-  if (!f || (fstat(fileno(f.get()), &st) == 0 && S_ISDIR(st.st_mode)))
-    pnm_fatal(201, std::string("opening file ") + name + "\n");
+  file_handle f(open_picture(name));
   readpgm_file(f.get(), p, verbose);
 }
 
@@ -404,7 +494,7 @@ void writeppm(const char *name, pix *p) {
   close_written(std::move(f), 332);
 }
 
-void writepbm(const char *name, pix *p) {
+void writepbm_file(std::FILE *f, pix *p) {
   constexpr int DARK_BELOW = 128;
   const std::size_t w = p->x;
   const std::size_t h = p->y;
@@ -422,11 +512,14 @@ void writepbm(const char *name, pix *p) {
       p->p[y * bpl + xb] = bits;
     }
   }
+  if (std::fprintf(f, "P4\n%d %d\n", p->x, p->y) < 0 || std::fwrite(p->p, 1, bpl * h, f) != bpl * h)
+    pnm_fatal(352, "write\n");
+}
+
+void writepbm(const char *name, pix *p) {
   file_handle f(std::fopen(name, "wb"));
   if (!f) pnm_fatal(350, "open\n");
-  if (std::fprintf(f.get(), "P4\n%d %d\n", p->x, p->y) < 0 ||
-      std::fwrite(p->p, 1, bpl * h, f.get()) != bpl * h)
-    pnm_fatal(352, "write\n");
+  writepbm_file(f.get(), p);
   close_written(std::move(f), 352);
 }
 

@@ -4,11 +4,13 @@
 // configuration view instead and prints its view tree.
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "cli/input.h"
@@ -27,6 +29,18 @@ using make_config_fn = status_t (*)(BMessage *, BView **, BRect *);
 
 constexpr const char *USAGE =
     "Usage: tavu-kit [--addon PATH] FILE | tavu-kit [--addon PATH] --config";
+constexpr const char *HELP =
+    "Reads FILE (- for standard input) through the translator add-on, as the Translation Kit\n"
+    "does, and writes its text to standard output; with --config prints the add-on's\n"
+    "information view. A bitmap stream is passed to the add-on as it is, any other image is\n"
+    "read like tavu reads it.\n"
+    "\n"
+    "  --addon PATH   the add-on to load (default: TAVUTranslator.so next to this program)\n"
+    "  --config       print the view tree of the add-on's MakeConfig\n"
+    "  --help         show this help and exit\n"
+    "  --             end of the options\n"
+    "\n"
+    "Exit status: 0 success, 1 failure (the status name and code on standard error).\n";
 
 [[noreturn]] void fail(const std::string &message) {
   std::fprintf(stderr, "tavu-kit: %s\n", message.c_str());
@@ -107,12 +121,18 @@ int show_config(void *module) {
   return 0;
 }
 
-bool starts_with_bitmap_magic(const char *name) {
-  BFile f(name, O_RDONLY);
+// A regular file that starts like a bitmap stream, opened: the add-on reads it where it lies,
+// taking only the rows its header declares. Null for any other file.
+std::unique_ptr<BFile> open_bitmap_stream(const char *name) {
+  struct stat st;
+  if (std::strcmp(name, "-") == 0 || stat(name, &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
+  auto f = std::make_unique<BFile>(name, O_RDONLY);
   unsigned char magic[4];
-  return f.InitCheck() == B_OK && f.ReadAt(0, magic, 4) == 4 &&
-         (static_cast<uint32>(magic[0]) << 24 | magic[1] << 16 | magic[2] << 8 | magic[3]) ==
-             B_TRANSLATOR_BITMAP;
+  if (f->InitCheck() != B_OK || f->ReadAt(0, magic, 4) != 4 ||
+      (static_cast<uint32>(magic[0]) << 24 | magic[1] << 16 | magic[2] << 8 | magic[3]) !=
+          B_TRANSLATOR_BITMAP)
+    return nullptr;
+  return f;
 }
 
 }  // namespace
@@ -121,19 +141,25 @@ int main(int argc, char **argv) {
   std::string addon = default_addon();
   const char *file = nullptr;
   bool config = false;
+  bool options = true;
   for (int i = 1; i < argc; i++) {
-    if (std::strcmp(argv[i], "--addon") == 0 && i + 1 < argc) {
+    if (!options || argv[i][0] != '-' || !argv[i][1]) {
+      if (file) fail(std::string("only one FILE is read\n") + USAGE);
+      file = argv[i];
+    } else if (std::strcmp(argv[i], "--") == 0) {
+      options = false;
+    } else if (std::strcmp(argv[i], "--help") == 0) {
+      std::printf("%s\n%s", USAGE, HELP);
+      if (std::fflush(stdout) != 0) fail("error writing the help");
+      return 0;
+    } else if (std::strcmp(argv[i], "--addon") == 0 && i + 1 < argc) {
       addon = argv[++i];
     } else if (std::strncmp(argv[i], "--addon=", 8) == 0) {
       addon = argv[i] + 8;
     } else if (std::strcmp(argv[i], "--config") == 0) {
       config = true;
-    } else if (argv[i][0] == '-' && argv[i][1]) {
-      fail(std::string("unknown option '") + argv[i] + "'\n" + USAGE);
-    } else if (!file) {
-      file = argv[i];
     } else {
-      fail(std::string("only one FILE is read\n") + USAGE);
+      fail(std::string("unknown option '") + argv[i] + "'\n" + USAGE);
     }
   }
   if (config == (file != nullptr))
@@ -148,12 +174,11 @@ int main(int argc, char **argv) {
   auto identify = reinterpret_cast<identify_fn>(dlsym(module, "Identify"));
   auto translate = reinterpret_cast<translate_fn>(dlsym(module, "Translate"));
 
-  BMallocIO source;
-  if (std::strcmp(file, "-") != 0 && starts_with_bitmap_magic(file)) {
-    BFile f(file, O_RDONLY);
-    char buf[65536];
-    for (ssize_t n; (n = f.Read(buf, sizeof buf)) > 0;) source.Write(buf, static_cast<size_t>(n));
-  } else {
+  BMallocIO converted;
+  std::unique_ptr<BFile> stream_file = open_bitmap_stream(file);
+  BPositionIO *source = stream_file.get();
+  if (!source) {
+    source = &converted;
     tavu::job_t reader;
     tavu::JOB = &reader;
     tavu::job_init(&reader);
@@ -162,17 +187,17 @@ int main(int argc, char **argv) {
     } catch (const tavu::fatal_error &) {
       return 1;
     }
-    bitmap_stream(reader.src.image, source);
+    bitmap_stream(reader.src.image, converted);
     tavu::job_free(&reader);
   }
 
   translator_info info{};
-  source.Seek(0, SEEK_SET);
-  if (status_t s = identify(&source, nullptr, nullptr, &info, 0); s != B_OK)
+  source->Seek(0, SEEK_SET);
+  if (status_t s = identify(source, nullptr, nullptr, &info, 0); s != B_OK)
     fail_status("Identify", s);
   BMallocIO destination;
-  source.Seek(0, SEEK_SET);
-  if (status_t s = translate(&source, &info, nullptr, 0, &destination); s != B_OK)
+  source->Seek(0, SEEK_SET);
+  if (status_t s = translate(source, &info, nullptr, 0, &destination); s != B_OK)
     fail_status("Translate", s);
   // An empty text has no buffer at all.
   if (destination.BufferLength())

@@ -117,9 +117,12 @@ int read_picture(job_t *job, BPositionIO *stream) {
   }
   for (int r = 0; r < height; r++) {
     ssize_t got = stream->Read(row.get(), row_bytes);
+    if (got < 0) {
+      std::free(p);
+      return static_cast<int>(got);
+    }
     // Rows the stream does not deliver are white paper.
-    if (got < static_cast<ssize_t>(row_bytes))
-      std::memset(row.get() + (got > 0 ? got : 0), 255, row_bytes - (got > 0 ? got : 0));
+    if (got < static_cast<ssize_t>(row_bytes)) std::memset(row.get() + got, 255, row_bytes - got);
     unsigned char *out = p + static_cast<size_t>(r) * width;
     for (int c = 0; c < width; c++) {
       const unsigned char *b = row.get() + 4 * c;
@@ -130,20 +133,40 @@ int read_picture(job_t *job, BPositionIO *stream) {
   return 0;
 }
 
-void print_output(job_t *job, BPositionIO *stream) {
+namespace {
+
+// Writes all size bytes: B_OK, or the stream's error (B_IO_ERROR when it takes no byte).
+status_t write_all(BPositionIO *stream, const char *data, size_t size) {
+  while (size > 0) {
+    const ssize_t n = stream->Write(data, size);
+    if (n < 0) return static_cast<status_t>(n);
+    if (n == 0) return B_IO_ERROR;
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+  return B_OK;
+}
+
+}  // namespace
+
+status_t print_output(job_t *job, BPositionIO *stream) {
   // Written out for the same message as in read_picture.
   if (!job) __assert_fail("job", __FILE__, __LINE__, "void print_output(job_t *, BPositionIO *)");
-  int32 total = 0;
-  for (int i = 0;; i++) {
+  // The text starts where the destination stands; what it held before that is kept.
+  const off_t start = stream->Position();
+  status_t status = start < 0 ? static_cast<status_t>(start) : B_OK;
+  off_t total = 0;
+  for (int i = 0; status == B_OK; i++) {
     const char *s = tavu::getTextLine(i);
     if (!s) break;
     const size_t len = std::strlen(s);
-    stream->Write(s, len);
-    stream->Write("\n", 1);
-    total += static_cast<int32>(len + 1);
+    status = write_all(stream, s, len);
+    if (status == B_OK) status = write_all(stream, "\n", 1);
+    total += static_cast<off_t>(len + 1);
   }
-  stream->SetSize(static_cast<off_t>(total));
+  if (status == B_OK) status = stream->SetSize(start + total);
   tavu::free_textlines();
+  return status;
 }
 
 extern "C" {
@@ -180,23 +203,23 @@ status_t Translate(BPositionIO *source, const translator_info *in_info, BMessage
   tavu::JOB = &job;
   tavu::job_init(&job);
   job.cfg.output_format = tavu::FORMAT_UTF8;
+  status_t status;
+  // Nothing below may end the host: a page the engine refuses, an exhausted memory or a failed
+  // stage ends the translation instead.
   try {
-    int r = read_picture(&job, source);
-    if (r) {
-      tavu::job_free(&job);
-      return r;
+    status = read_picture(&job, source);
+    if (status == B_OK) {
+      tavu::pgm2asc(&job);
+      status = print_output(&job, destination);
     }
-    tavu::pgm2asc(&job);
-    print_output(&job, destination);
+  } catch (const tavu::fatal_error &) {
+    status = B_ERROR;
   } catch (...) {
-    // Nothing below may end the host: an exhausted memory or a failed stage ends the
-    // translation instead.
-    tavu::free_textlines();
-    tavu::job_free(&job);
-    return B_NO_MEMORY;
+    status = B_NO_MEMORY;
   }
+  tavu::free_textlines();
   tavu::job_free(&job);
-  return B_OK;
+  return status;
 }
 
 }  // extern "C"

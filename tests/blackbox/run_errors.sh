@@ -1,7 +1,10 @@
 #!/bin/bash
 # Runs tavu with the options of every NAME.args of a fixture folder (from inside a copy of that
 # folder) and compares its exit status with NAME.status and its standard error with NAME.stderr.
-# The files NAME.kept names, one per line, must come out of the run unchanged.
+# The files NAME.kept names, one per line, must come out of the run unchanged. Optional:
+# NAME.stdin names the file given as standard input (default /dev/null), NAME.stdout the file
+# standard output goes to (default /dev/null), and each line "LINK TARGET" of NAME.links makes a
+# symbolic link before the run.
 # Usage: run_errors.sh BIN_DIR FIXTURE_DIR
 set -u
 bin=$(cd "$1" && pwd)
@@ -18,7 +21,13 @@ for argfile in "$fixtures"/*.args; do
   count=$((count + 1))
   rm -rf "$work"/* && cp -R "$fixtures"/. "$work"/
   read -r -a args < "$argfile"
-  "$bin/tavu" "${args[@]}" > /dev/null 2> "$err" < /dev/null
+  input=/dev/null output=/dev/null
+  [ -f "$name.stdin" ] && input=$(cat "$name.stdin")
+  [ -f "$name.stdout" ] && output=$(cat "$name.stdout")
+  if [ -f "$name.links" ]; then
+    while read -r link target; do ln -s "$target" "$link"; done < "$name.links"
+  fi
+  "$bin/tavu" "${args[@]}" > "$output" 2> "$err" < "$input"
   status=$?
   if [ "$status" != "$(cat "$name.status")" ]; then
     echo "FAIL $name: exit status $status, expected $(cat "$name.status")"

@@ -1,7 +1,9 @@
 #include "database/database.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,6 +21,23 @@
 #include "imageio/pnm.h"
 #include "recognition/candidates.h"
 #include "tests/support/bitmap.h"
+
+// Another process's link put in the place of a new pattern file between its creation and its
+// writing: while race_victim names a file, every pattern file opened by name for writing is first
+// replaced by a link to it.
+namespace {
+std::string race_victim;
+}  // namespace
+
+extern "C" std::FILE *fopen(const char *path, const char *mode) {
+  using fopen_fn = std::FILE *(*)(const char *, const char *);
+  static const auto real = reinterpret_cast<fopen_fn>(dlsym(RTLD_NEXT, "fopen"));
+  if (!race_victim.empty() && mode[0] == 'w' && std::strstr(path, "/db_")) {
+    unlink(path);
+    if (symlink(race_victim.c_str(), path) != 0) std::abort();
+  }
+  return real(path, mode);
+}
 
 namespace tavu {
 namespace {
@@ -214,6 +233,74 @@ TEST(LoadDb, UnreadablePatternThrowsAndKeepsWhatWasLoaded) {
   EXPECT_EQ(patterns(f.job)[0]->c, 'a');
 }
 
+TEST(LoadDb, PatternFilesAreBoundedPnmFilesInsideTheDirectory) {
+  const std::string dot = "P1\n1 1\n1\n";
+  // 2048 x 1024 pixels: 32 of them fill the database.
+  const std::string wide = "P4\n2048 1024\n" + std::string(256 * 1024, '\0');
+  struct load_case {
+    const char *what;
+    std::string list;
+    int loaded;         // patterns loaded, or -1 when the run ends with the message
+    std::string error;  // the end of the message; DIR stands for the directory
+  };
+  std::string many_wide;
+  for (int i = 0; i < 33; i++) many_wide += "wide.pbm w\n";
+  const load_case cases[] = {
+      {"CR LF line ends", "dot.pbm\r\ndot.pbm a\r\n", 2, ""},
+      {"a folder inside", "sub/dot.pbm a\n", 1, ""},
+      {"a PNM file with a converter suffix", "dot.png a\n", 1, ""},
+      {"a step out of the directory", "../dot.pbm a\n", -1,
+       " DB DIRdb.lst: pattern file ../dot.pbm is outside DIR\n"},
+      {"an absolute name", "/dev/zero a\n", -1,
+       " DB DIRdb.lst: pattern file /dev/zero is outside DIR\n"},
+      {"a link to a device", "zero a\n", -1, "\nERROR pnm L201: opening file DIRzero\n"},
+      {"a FIFO", "fifo a\n", -1, "\nERROR pnm L201: opening file DIRfifo\n"},
+      // Only the first 255 characters of a line are kept.
+      {"a line without end", std::string(100000, 'x') + " a\n", -1,
+       "\nERROR pnm L201: opening file DIR" + std::string(255, 'x') + "\n"},
+      {"a pattern larger than any cell", "huge.pbm a\n", -1, "\nERROR pnm L246: memory failed\n"},
+      {"patterns beyond the database's size", many_wide, -1, "\nERROR pnm L246: memory failed\n"},
+  };
+  for (const load_case &c : cases) {
+    SCOPED_TRACE(c.what);
+    temp_dir dir;
+    fs::create_directory(dir.path + "sub");
+    for (const char *name : {"dot.pbm", "sub/dot.pbm", "dot.png"})
+      std::ofstream(dir.path + name) << dot;
+    std::ofstream(dir.path + "huge.pbm") << "P4\n4096 4096\n";
+    std::ofstream(dir.path + "wide.pbm") << wide;
+    fs::create_symlink("/dev/zero", dir.path + "zero");
+    ASSERT_EQ(mkfifo((dir.path + "fifo").c_str(), 0600), 0);
+    std::ofstream(dir.path + "db.lst") << c.list;
+    db_job f;
+    f.job.cfg.db_path = dir.path.c_str();
+    CaptureStderr();
+    if (c.loaded >= 0) {
+      EXPECT_EQ(load_db(), 0);
+      EXPECT_EQ(GetCapturedStderr(), "");
+      EXPECT_EQ(f.job.res.patterns.n, c.loaded);
+    } else {
+      EXPECT_THROW(load_db(), fatal_error);
+      std::string expected = c.error;
+      for (std::size_t at; (at = expected.find("DIR")) != std::string::npos;)
+        expected.replace(at, 3, dir.path);
+      const std::string err = GetCapturedStderr();
+      EXPECT_EQ(err.substr(err.size() - std::min(err.size(), expected.size())), expected);
+    }
+  }
+}
+
+TEST(LoadDb, ListThatIsNoRegularFileIsNotRead) {
+  // A FIFO without a writer would block the run, a device would never end.
+  temp_dir dir;
+  ASSERT_EQ(mkfifo((dir.path + "db.lst").c_str(), 0600), 0);
+  db_job f;
+  f.job.cfg.db_path = dir.path.c_str();
+  CaptureStderr();
+  EXPECT_EQ(load_db(), 1);
+  EXPECT_EQ(GetCapturedStderr(), " DB " + dir.path + "db.lst not found\n");
+}
+
 TEST(Distance2, SamplesTheGridAndWeighsTheSize) {
   struct distance_case {
     const char *what;
@@ -288,6 +375,20 @@ TEST(Distance2, BoxWithItselfIsZero) {
   box b = frame(5, 10, 40, 70);
   b.m1 = 10, b.m2 = 20, b.m3 = 79, b.m4 = 85;
   EXPECT_EQ(distance2(&pg.p, &b, &pg.p, &b, 160), 0);
+}
+
+TEST(Distance2, EmptyWindowIsFarFromEverything) {
+  testing::job_fixture f;
+  drawn pg({
+      "###",
+      "###",
+  });
+  const box full = frame(0, 0, 3, 2);
+  // Earlier stages can leave a cell with y1 = y0 - 1 or x1 = x0 - 1.
+  for (const box &empty : {frame(0, 1, 3, 0), frame(1, 0, 0, 2), frame(1, 1, -2, -3)}) {
+    EXPECT_EQ(distance2(&pg.p, &empty, &pg.p, &full, 160), 100);
+    EXPECT_EQ(distance2(&pg.p, &full, &pg.p, &empty, 160), 100);
+  }
 }
 
 TEST(OcrDb, AcceptsUpToDistanceFive) {
@@ -581,6 +682,37 @@ TEST(StoreDb, KeepsInkTheEngineSeesBelowItsThreshold) {
   ASSERT_EQ(store_db(b), 0);
   const std::string line = lines_of(read_file(dir.path + "db.lst")).at(0);
   EXPECT_EQ(read_file(dir.path + line.substr(0, line.find(' '))), "P4\n2 1\n\x80");
+}
+
+TEST(StoreDb, APatternFileReplacedByALinkIsNotWrittenThrough) {
+  temp_dir dir;
+  const std::string victim = dir.path + "victim.txt";
+  std::ofstream(victim) << "keep";
+  testing::job_fixture f;
+  f.job.cfg.db_path = dir.path.c_str();
+  page pg({"#"});
+  box *b = add_page_box(f.job, pg);
+  b->c = 'i';
+  race_victim = victim;
+  const int stored = store_db(b);
+  race_victim.clear();
+  EXPECT_EQ(stored, 0);
+  EXPECT_EQ(read_file(victim), "keep");
+}
+
+TEST(OcrDb, TeachingIntoAnUnwritableDatabaseFails) {
+  temp_dir dir;
+  const std::string missing = dir.path + "missing/";
+  db_job f;
+  f.job.cfg.db_path = missing.c_str();
+  f.job.cfg.mode = MODE_USE_DB | MODE_TEACH;
+  page pg({"#"});
+  box *b = add_page_box(f.job, pg);
+  stdin_from answers("x\n2\n");
+  CaptureStderr();
+  EXPECT_THROW(ocr_db(b), fatal_error);
+  EXPECT_NE(GetCapturedStderr().find(" could not access " + missing + "db.lst\n"),
+            std::string::npos);
 }
 
 TEST(StoreDb, UnwritableDatabaseIsReported) {

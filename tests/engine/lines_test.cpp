@@ -261,34 +261,29 @@ TEST(AddLineInfo, ABoxGoesToTheLineWhoseXHeightLineIsStrictlyCloserToItsTop) {
   }
 }
 
-TEST(DetectTextLines, AFullTableStoresNoMoreLinesAndWarnsOnce) {
-  job_fixture f;
-  // 1100 one-line paragraphs, one letter each, 32 rows apart.
-  page pg(40, 1100 * 32);
-  for (int i = 0; i < 1100; i++) pg.ink(10, 32 * i + 10, 19, 32 * i + 19);
-  scan(f, pg);
-  CaptureStderr();
-  detect_text_lines(&pg.p, 0);
-  EXPECT_EQ(GetCapturedStderr(), "Warning: lines>MAXlines\n");
-  const lines_t &t = f.job.res.lines;
-  ASSERT_EQ(t.num, MAXlines);
-  EXPECT_EQ(t.m1[1], 10);
-  EXPECT_EQ(t.m1[MAXlines - 1], 32 * (MAXlines - 2) + 10);
-
-  add_line_info();
-  std::vector<box *> v = boxes(f.job);
-  EXPECT_EQ(v[MAXlines - 2]->line, MAXlines - 1);
-  for (size_t i = MAXlines - 1; i < v.size(); i++) EXPECT_EQ(v[i]->line, 0) << i;
-
-  // A further search finds the table full and writes nothing, not even past its end.
-  const int mX = f.job.res.mX;
-  CaptureStderr();
-  detect_lines1(&pg.p, 0, 0, 40, 100);
-  EXPECT_EQ(GetCapturedStderr(), "Warning: lines>MAXlines\n");
-  EXPECT_EQ(t.num, MAXlines);
-  EXPECT_EQ(t.x1[0], 0);
-  EXPECT_EQ(t.m2[0], 0);
-  EXPECT_EQ(f.job.res.mX, mX);
+TEST(DetectTextLines, APageWithMoreLinesThanTheTableIsRefused) {
+  // One-line paragraphs, one letter each, 32 rows apart: as many as the table holds, and more.
+  for (const int lines : {MAXlines - 1, 1100}) {
+    SCOPED_TRACE(lines);
+    job_fixture f;
+    page pg(40, lines * 32);
+    for (int i = 0; i < lines; i++) pg.ink(10, 32 * i + 10, 19, 32 * i + 19);
+    scan(f, pg);
+    CaptureStderr();
+    if (lines >= MAXlines) {
+      EXPECT_THROW(detect_text_lines(&pg.p, 0), fatal_error);
+      EXPECT_EQ(GetCapturedStderr(), "ERROR lines: more than 1023 text lines on the page\n");
+      continue;
+    }
+    detect_text_lines(&pg.p, 0);
+    EXPECT_EQ(GetCapturedStderr(), "");
+    const lines_t &t = f.job.res.lines;
+    ASSERT_EQ(t.num, MAXlines);
+    EXPECT_EQ(t.m1[MAXlines - 1], 32 * (MAXlines - 2) + 10);
+    add_line_info();
+    std::vector<box *> v = boxes(f.job);
+    for (size_t i = 0; i < v.size(); i++) EXPECT_EQ(v[i]->line, static_cast<int>(i) + 1) << i;
+  }
 }
 
 // Two columns of three lines, ten letters 10x20 each, six rows between the lines.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -205,6 +206,40 @@ TEST(ReadPcx, ErrorsAreFatal) {
             "ERROR pcx L26: open\n");
 }
 
+TEST(ReadPcx, StreamThatCannotSeekIsReadOnceUpToWhatItsHeaderDeclares) {
+  const struct {
+    const char *what;
+    std::string data;
+    std::vector<unsigned char> pixels;
+  } cases[] = {
+      // The palette at the end needs the whole stream.
+      {"8 bits with its palette",
+       pcx_header(8, RAW, 3, 1, 4) + "\x0A\x14\x1E\x00"s + palette_tail,
+       {10, 20, 30}},
+      // Bytes far beyond what the header can account for are not read.
+      {"1 bit and much more data",
+       pcx_header(1, RAW, 10, 1, 2) + "\x80\x40"s + std::string(50000, 'x'),
+       {240, 0, 0, 0, 0, 0, 0, 0, 0, 240}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    ASSERT_EQ(write(fds[1], c.data.data(), c.data.size()), static_cast<ssize_t>(c.data.size()));
+    close(fds[1]);
+    std::unique_ptr<std::FILE, file_close> f(fdopen(fds[0], "rb"));
+    tavu::pix p{nullptr, 0, 0, 0};
+    tavu::readpcx_stream(f.get(), &p, 0);
+    EXPECT_EQ(pixels_of(p), c.pixels);
+    std::free(p.p);
+    const long left = static_cast<long>(c.data.size()) - (128 + 2 * 2 + 769);
+    if (left > 0) {
+      std::string rest(static_cast<std::size_t>(left) + 1, '\0');
+      EXPECT_EQ(std::fread(rest.data(), 1, rest.size(), f.get()), static_cast<std::size_t>(left));
+    }
+  }
+}
+
 std::string read_file(const char *name) {
   std::ifstream in(name, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
@@ -244,6 +279,12 @@ TEST(WriteBmp, OpenAndWriteErrorsAreFatal) {
   const unsigned char image[] = {1, 2, 3, 4, 5};
   EXPECT_EQ(fatal_stderr([&] { tavu::writebmp("no/such/dir/out.bmp", image, 5, 1, 1, 0); }),
             " error opening file\nERROR pcx L120: open\n");
+  // A symbolic link of the image's name is not followed to the file it names.
+  { std::ofstream("kept.txt") << "earlier"; }
+  fs::create_symlink("kept.txt", "link.bmp");
+  EXPECT_EQ(fatal_stderr([&] { tavu::writebmp("link.bmp", image, 5, 1, 1, 0); }),
+            " error opening file\nERROR pcx L120: open\n");
+  EXPECT_EQ(read_file("kept.txt"), "earlier");
   // A full device takes the buffered bytes but fails when they are flushed.
   if (fs::exists("/dev/full")) {
     EXPECT_EQ(fatal_stderr([&] { tavu::writebmp("/dev/full", image, 5, 1, 1, 0); }),

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -143,6 +144,9 @@ TEST(ReadPgm, ReadsEveryType) {
        {1, 2, 3, 4, 5, 6}},
       {"P5 deep keeps the high byte", "P5\n2 1\n65535\n\x12\x34\xAB\xCD"s, 2, 1, {0x12, 0xAB}},
       {"P6", "P6\n2 1\n255\n\x1E\x3C\x5A\xFF\xFF\xFE"s, 2, 1, {60, 254}},
+      // A comment's line end is the white space after the number before it.
+      {"P5 comment right after the maximum", "P5\n2 1\n255#c\n\x01\x02"s, 2, 1, {1, 2}},
+      {"P2 comment right after a sample", "P2\n2 1\n255\n12#c\n34\n", 2, 1, {12, 34}},
       {"P6 deep keeps the high bytes", "P6\n1 1\n65535\n\x30\x01\x60\x02\x90\xFF"s, 1, 1, {0x60}},
   };
   for (const good_case &c : cases) {
@@ -206,6 +210,15 @@ TEST(ReadPgm, ErrorsAreFatalAndLeaveThePixUntouched) {
       {"P6\n2 1\n255\n\x01\x02\x03\x04\x05"s, "\nERROR pnm L275: read\n"},
       {"P6\n1 1\n65535\n\x01\x02\x03\x04\x05"s, "\nERROR pnm L275: read\n"},
       {"P4\n10 2\n\x80\x40\xFF"s, "\nERROR pnm L283: read\n"},
+      // Endless blanks, comments or digits, as a small compressed file can hold them.
+      {"P5\n" + std::string(1 << 20, ' '), "\nERROR pnm L230: header too long\n"},
+      {"P5\n#" + std::string(1 << 20, 'c'), "\nERROR pnm L230: header too long\n"},
+      {"P2\n1 1\n255\n" + std::string((1 << 20) + 64, ' ') + "1\n",
+       "\nERROR pnm L257: unexpected char\n"},
+      {"P1\n1 1\n" + std::string((1 << 20) + 64, '\n') + "1\n",
+       "\nERROR pnm L264: unexpected char\n"},
+      {"P3\n1 1\n255\n1 2 " + std::string((1 << 20) + 200, '0') + "3\n",
+       "\nERROR pnm L268: unexpected char\n"},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.data);
@@ -300,17 +313,31 @@ TEST(ReadPgm, HostileFileNamesAreNeverExecuted) {
     EXPECT_EQ(pixels_of(p), small_pixels);
     std::free(p.p);
   }
-  // The converter reports the missing file itself; its empty output is the reader's error.
+  // A missing file starts no converter.
   const char *missing[] = {"x;touch PWNED.png", "$(touch PWNED).png", "'; touch PWNED; '.png"};
   for (const char *name : missing) {
     SCOPED_TRACE(name);
     tavu::pix p{nullptr, 0, 0, 0};
-    EXPECT_TRUE(
-        ends_with(fatal_stderr([&] { tavu::readpgm(name, &p, 0); }), "\nERROR pnm L213: read\n"));
+    EXPECT_EQ(fatal_stderr([&] { tavu::readpgm(name, &p, 0); }),
+              std::string("\nERROR pnm L201: opening file ") + name + "\n");
   }
   // A shell would have created "PWNED" or "PWNED.png".
   for (const fs::directory_entry &e : fs::directory_iterator(dir.path()))
     EXPECT_NE(e.path().filename().string().rfind("PWNED", 0), 0u) << e.path();
+}
+
+TEST(ReadPgm, ConverterIsGivenRegularFilesOnly) {
+  TempDir dir;
+  // A FIFO without a writer, or a device, would keep a converter reading or copying forever.
+  ASSERT_EQ(mkfifo("fifo.tiff", 0600), 0);
+  fs::create_symlink("/dev/zero", "zero.ps");
+  fs::create_directory("folder.png");
+  for (const char *name : {"fifo.tiff", "zero.ps", "folder.png"}) {
+    SCOPED_TRACE(name);
+    tavu::pix p{nullptr, 0, 0, 0};
+    EXPECT_EQ(fatal_stderr([&] { tavu::readpgm(name, &p, 0); }),
+              std::string("\nERROR pnm L201: opening file ") + name + "\n");
+  }
 }
 
 TEST(ReadPgm, MissingConverterIsFatal) {

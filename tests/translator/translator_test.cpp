@@ -3,7 +3,10 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -189,6 +192,87 @@ TEST(Translator, LinesAreWrittenEachWithALineEnd) {
   print_output(&f.job, &out);
   EXPECT_EQ(std::string(static_cast<const char *>(out.Buffer()), out.BufferLength()), "ab\nc\n");
   EXPECT_EQ(f.job.res.textlines.n, 0);
+}
+
+TEST(Translator, TheTextFollowsWhatTheDestinationHeldBeforeItsPosition) {
+  const struct {
+    off_t position;
+    const char *expected;
+  } cases[] = {{10, "0123456789ab\nc\n"}, {3, "012ab\nc\n"}, {12, "0123456789\0\0ab\nc\n"}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.position);
+    tavu::testing::job_fixture f;
+    BMallocIO out;
+    out.Write("0123456789", 10);
+    out.Seek(c.position, SEEK_SET);
+    for (const char *t : {"ab", "c"}) list_app(&f.job.res.textlines, strdup(t));
+    EXPECT_EQ(print_output(&f.job, &out), B_OK);
+    EXPECT_EQ(std::string(static_cast<const char *>(out.Buffer()), out.BufferLength()),
+              std::string(c.expected, c.position + 5));
+  }
+}
+
+// A memory stream whose reads or writes fail from a position on.
+struct failing_stream : BMallocIO {
+  off_t read_from = -1, write_from = -1;
+  ssize_t ReadAt(off_t pos, void *buffer, size_t size) override {
+    return read_from >= 0 && pos >= read_from ? B_IO_ERROR : BMallocIO::ReadAt(pos, buffer, size);
+  }
+  ssize_t WriteAt(off_t pos, const void *buffer, size_t size) override {
+    return write_from >= 0 && pos >= write_from ? B_IO_ERROR
+                                                : BMallocIO::WriteAt(pos, buffer, size);
+  }
+};
+
+TEST(Translator, StreamErrorsAreTheTranslationsStatus) {
+  auto ink = [](int x, int y) { return y >= 6 && y < 14 && x % 12 >= 3 && x % 12 < 9; };
+  const std::vector<unsigned char> data = page_stream(60, 20, ink);
+  translator_info info = bits_info();
+  {
+    SCOPED_TRACE("source fails after the header");
+    failing_stream source;
+    source.Write(data.data(), data.size());
+    source.Seek(0, SEEK_SET);
+    source.read_from = 32 + 4 * 60 * 5;
+    BMallocIO destination;
+    EXPECT_EQ(Translate(&source, &info, nullptr, 0, &destination), B_IO_ERROR);
+    EXPECT_EQ(destination.BufferLength(), 0u);
+  }
+  {
+    SCOPED_TRACE("destination fails");
+    streams s(data);
+    failing_stream destination;
+    destination.write_from = 1;
+    EXPECT_EQ(Translate(&s.source, &info, nullptr, 0, &destination), B_IO_ERROR);
+  }
+  const std::string read_only = ::testing::TempDir() + "tavu-read-only.txt";
+  std::fclose(std::fopen(read_only.c_str(), "w"));
+  const struct {
+    const char *what, *path;
+    int flags;
+  } files[] = {{"a full disk", "/dev/full", O_WRONLY},
+               {"a file open for reading", read_only.c_str(), O_RDONLY}};
+  for (const auto &file : files) {
+    SCOPED_TRACE(file.what);
+    streams s(data);
+    BFile destination(file.path, file.flags);
+    ASSERT_EQ(destination.InitCheck(), B_OK);
+    EXPECT_EQ(Translate(&s.source, &info, nullptr, 0, &destination), B_IO_ERROR);
+  }
+  std::remove(read_only.c_str());
+}
+
+TEST(Translator, APageTheEngineRefusesGivesAnError) {
+  // More one-letter lines than the line table holds.
+  streams s(page_stream(40, 28 * 1100, [](int x, int y) {
+    return x >= 10 && x < 20 && y % 28 >= 10 && y % 28 < 20;
+  }));
+  translator_info info = bits_info();
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(Translate(&s.source, &info, nullptr, 0, &s.destination), B_ERROR);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "ERROR lines: more than 1023 text lines on the page\n");
+  EXPECT_EQ(s.destination.BufferLength(), 0u);
 }
 
 TEST(Translator, AnEmptyFirstLineIsWrittenToAnEmptyStream) {
