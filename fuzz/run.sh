@@ -40,7 +40,9 @@ for t in "${targets[@]}"; do
 done
 
 mkdir -p "$build"
-CC=clang CXX=clang++ cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+# The recognizers capture structured bindings in lambdas (C++20), which clang reads from
+# version 16 on.
+CC=${CC:-clang-16} CXX=${CXX:-clang++-16} cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTAVU_FUZZ=ON -DTAVU_TESTS=OFF > "$build/configure.log" 2>&1 ||
   { cat "$build/configure.log" >&2; exit 1; }
 cmake --build "$build" -j"$(nproc)" --target "${targets[@]}" > "$build/build.log" 2>&1 ||
