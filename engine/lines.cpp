@@ -225,6 +225,18 @@ struct line_search {
     }
   }
 
+  // A comma or full stop ending a line without descenders reaches below the line's bounds
+  // and out of its extent; left there, it would go to a longer line below. Boxes starting
+  // within the line and ending less than half a line below its base line widen the extent.
+  void extend_by_marks(int l, const bounds &m) const {
+    auto [from, to] = range(by_top, top_of, std::max(y0, m.m1 - 1), m.m3);
+    for (auto it = from; it != to; ++it) {
+      const box *b = members[*it].b;
+      if (!inside(b) || b->y0 < y0) continue;
+      if (b->y0 >= m.m1 - 1 && b->y0 <= m.m3 && b->y1 <= m.m3 + (m.m3 - m.m1) / 2) widen(t, l, b);
+    }
+  }
+
   void print_bounds(const char *label, const bounds &m) const {
     std::fprintf(stderr, "#  %s m1=%4d m2=%4d m3=%4d m4=%4d  my=%4d\n", label, m.m1, m.m2 - m.m1,
                  m.m3 - m.m1, m.m4 - m.m1, my);
@@ -325,6 +337,7 @@ struct line_search {
       const int good_band = sorted.empty() ? 0 : sorted[sorted.size() / 2];
       if (!trouble(m)) good_bands.push_back(m.m3 - m.m2);
       repair(m, m1alt, lastm3, lastm4, l, votes, good_band);
+      extend_by_marks(l, m);
       t.m1[l] = m.m1;
       t.m2[l] = m.m2;
       t.m3[l] = m.m3;

@@ -170,6 +170,25 @@ TEST(DetectTextLines, CollapsedBoundsAreRepaired) {
   }
 }
 
+TEST(DetectTextLines, ACommaEndingALineOfCapitalsStaysWithIt) {
+  // Capitals on rows 10 to 29 and a comma after them reaching four rows below their base
+  // line, beyond the bounds of a line without descenders; a longer line below.
+  job_fixture f;
+  page pg(200, 80);
+  for (int x = 10; x < 80; x += 14) pg.ink(x, 10, x + 9, 29);
+  pg.ink(82, 25, 85, 33);
+  for (int x = 10; x < 150; x += 14) pg.ink(x, 45, x + 9, 64);
+  scan(f, pg);
+  detect_text_lines(&pg.p, 0);
+  add_line_info();
+  ASSERT_EQ(f.job.res.lines.num, 3);
+  const box *comma = nullptr;
+  for (box *b : boxes(f.job))
+    if (b->x0 == 82) comma = b;
+  ASSERT_NE(comma, nullptr);
+  EXPECT_EQ(comma->line, 1);
+}
+
 TEST(DetectTextLines, BoxesOfAtMostFiveRowsMakeNoLine) {
   job_fixture f;
   page pg(100, 40);
