@@ -45,6 +45,8 @@ int i_like(box *b, int pc, int nc, int bpc, int anc) {
       fits('I'))
     return 'I';
   if (in("aeiouy", nc) && fits('l')) return 'l';
+  // Inside a word of capitals, also before an O ("LIMITATION").
+  if (wisupper(pc) && wisupper(nc) && fits('I')) return 'I';
   if (wisupper(nc) && !in("O0I123456789", nc) && !in("O0I123456789", pc) && fits('I')) return 'I';
   if (wislower(pc) && fits('l')) return 'l';
   // Digits around it, also across the point or comma of a number.

@@ -69,6 +69,7 @@ TEST(Context, ILikeGlyphsFollowTheirNeighbours) {
       {"", {'l', 99}, {'1', 95}, ".3", '1'},    // the first glyph of the page starts a line
       {". ", {'l', 99}, {'1', 95}, "O", '1'},   // no I proposed: the digit rule decides
       {"\n", {'l', 99}, {'1', 95}, ". a", 'l'}, // a point not followed by a digit
+      {"AT", {'l', 99}, {'I', 99}, "ON", 'I'},   // between capitals, also before an O
   };
   for (const auto &c : cases) {
     text_row t;
