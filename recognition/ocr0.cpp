@@ -198,12 +198,22 @@ bool high_small_mark(const box *b, int dx, int dy, int min_dx) {
          3 * b->y1 < b->m3 + 2 * b->m2;
 }
 
+// The tilde of running text stands in the middle of the small letters, where a dash does; the
+// one of some fonts stands high, like a circumflex.
 void tilde(box *b, const glyph::view &pg, int dx, int dy) {
-  if (!high_small_mark(b, dx, dy, 3)) return;
+  const bool middle = 2 * dy < b->m3 - b->m2 && 3 * dx >= 2 * dy && dx > 3 && dy > 1 &&
+                      b->y0 > b->m2 - (b->m3 - b->m2) / 4 && 2 * b->y1 < b->m2 + b->m3 + dy;
+  if (!high_small_mark(b, dx, dy, 3) && !middle) return;
   const int x0 = b->x0, x1 = b->x1, y0 = b->y0, y1 = b->y1;
-  if (pg.R(x0, y0, dx) > pg.R(x0, y1, dx) && pg.L(x1, y0, dx) < pg.L(x1, y1, dx) &&
-      pg.row(y0) == 2 && pg.row(y1) == 2)
-    setac(b, '~', 99);
+  // Both ends low on the left and high on the right, or one stroke rising to a crest in the
+  // left quarter and falling to a trough in the right one (the wave of the serif fonts, whose
+  // trough lies below its left end).
+  const int xl = x0 + dx / 4, xr = x1 - dx / 4;
+  const bool ends = pg.R(x0, y0, dx) > pg.R(x0, y1, dx) && pg.L(x1, y0, dx) < pg.L(x1, y1, dx) &&
+                    pg.row(y0) == 2 && pg.row(y1) == 2;
+  const bool wave = pg.D(xl, y0, dy) < pg.D(xr, y0, dy) && pg.U(xl, y1, dy) > pg.U(xr, y1, dy) &&
+                    pg.col((x0 + x1) / 2) == 1 && pg.col(xl) == 1 && pg.col(xr) == 1;
+  if (ends || (middle && wave)) setac(b, '~', 99);
 }
 
 void circumflex(box *b, const glyph::view &pg, int dx, int dy) {

@@ -97,6 +97,29 @@ TEST(Punctuation, ColonOfSquareDotsIsNotAnEqualsSign) {
   EXPECT_EQ(g.weight('='), 0);
 }
 
+TEST(Punctuation, TildeInTheMiddleOfTheSmallLetters) {
+  // The wave of a serif tilde: a crest in the left quarter, a trough in the right one, lower
+  // than its left end; the tilde of running text stands where a dash does.
+  auto wave = drawn(17, {
+                            "....#####...........",
+                            "...########......##.",
+                            "..###########...###.",
+                            ".####..#############",
+                            "####.....#########..",
+                            ".##........#######..",
+                            ".............####...",
+                        });
+  classify(*wave);
+  EXPECT_EQ(wave->weight('~'), 99);
+  auto dash = drawn(18, {
+                            "..################..",
+                            "..################..",
+                            "..################..",
+                        });
+  classify(*dash);
+  EXPECT_EQ(dash->weight('~'), 0);
+}
+
 TEST(Punctuation, RoundDotOnTheBaseLineIsAFullStopBelowCertainty) {
   std::initializer_list<const char *> dot = {
       "..........###.......", ".........#####......", ".........#####......",
