@@ -77,6 +77,12 @@ int o_like(list_t *boxes, const box *p, const box *n) {
   return 0;
 }
 
+constexpr code_t LEFT_GUILLEMET = 0xAB, RIGHT_GUILLEMET = 0xBB;
+
+bool chevron(const box *b) {
+  return b->x1 - b->x0 < b->y1 - b->y0;
+}
+
 bool single_quote(int c) {
   return c == 0x60 || c == 0x27;
 }
@@ -99,6 +105,16 @@ int context_correction(pix *p) {
     // whether the reading of the box is open to correction.
     if (prev && single_quote(prev->c) && single_quote(b->c) && b->x0 - prev->x1 < job->res.mX) {
       b->c = '"';
+      list_del(boxes, prev);
+      free_box(prev);
+      return;
+    }
+    // Two chevrons side by side are a guillemet: narrower than tall, where the less-than and
+    // greater-than signs are wider than tall.
+    if (prev && (b->c == '<' || b->c == '>') && prev->c == b->c && chevron(prev) && chevron(b) &&
+        2 * (b->x0 - prev->x1) < job->res.mX) {
+      b->c = b->c == '<' ? LEFT_GUILLEMET : RIGHT_GUILLEMET;
+      b->x0 = prev->x0;
       list_del(boxes, prev);
       free_box(prev);
       return;

@@ -161,6 +161,27 @@ TEST(Context, TwoApostrophesMakeADoubleQuote) {
   }
 }
 
+TEST(Context, TwoChevronsMakeAGuillemet) {
+  // Chevrons stand narrower than tall; the less-than and greater-than signs of "a << b" are
+  // wider than tall and stay two.
+  struct {
+    char c;
+    int width;
+    code_t expected;
+  } cases[] = {{'<', 6, 0xAB}, {'>', 6, 0xBB}, {'<', 24, '<'}};
+  for (const auto &c : cases) {
+    text_row t;
+    t.job.res.mX = 16;
+    t.add('a', 0, 7);
+    t.add(c.c, 20, 19 + c.width, {{c.c, 98}});
+    box *second = t.add(c.c, 22 + c.width, 21 + 2 * c.width, {{c.c, 98}});
+    t.add('b', 40 + 2 * c.width, 47 + 2 * c.width);
+    context_correction(&t.page);
+    EXPECT_EQ(second->c, c.expected) << c.c << c.width;
+    EXPECT_EQ(t.job.res.boxes.n, c.expected == c.c ? 4 : 3);
+  }
+}
+
 TEST(Context, ClassesIgnoreTheLocaleAndCodesAbove127) {
   for (int c : {0xC4, 0xE4, 0xB5, 0x2022}) {
     EXPECT_FALSE(wisupper(c) || wislower(c) || wisalpha(c) || wisdigit(c) || wisspace(c)) << c;
