@@ -137,9 +137,12 @@ bool narrow_foot(const box *b, int cs) {
              (w + 1) / 2;
 }
 
-// A piece counts when it is read surely enough, and more surely than the whole box was.
+// A piece counts when it is read surely enough, and more surely than the whole box was. A
+// capital must reach up to the capitals: the stem and foot of an r cut from the letter it
+// touches read as an L.
 bool accepted(box *piece, code_t c, int f, int whole) {
   const int weight = testac(piece, c) * f / 100;
+  if (c >= 'A' && c <= 'Z' && piece->m2 > 0 && 2 * piece->y0 > piece->m1 + piece->m2) return false;
   return weight >= ACCEPTED_WEIGHT && weight > whole && !excluded(c);
 }
 
@@ -185,36 +188,55 @@ void divide(job_t *job, box *b, int cs, int whole) {
     std::fprintf(stderr, " x123= %d %d %d  m123= %d %d %d\n", X[0] - x0, X[1] - x0, X[2] - x0, S[0],
                  S[1], S[2]);
 
-  // The best cuts first, then the columns beside them: the best cut often passes through
-  // the stroke where two letters touch and leaves one of them without its edge (an r without
-  // the tip of its arm reads as nothing or as another letter).
-  auto try_cut = [&](int xc) {
-    box left = working_copy(b, x0, xc), right = working_copy(b, xc + 1, x1);
-    const code_t cl = whatletter(&left, cs, 0), cr = whatletter(&right, cs, 0);
+  // Recognises the two pieces of a cut at column xc: the surer of the two weights, lowered
+  // by the confidence factor, when both are accepted, else -1.
+  struct cut {
+    box left, right;
+    code_t cl, cr;
+  };
+  auto read_cut = [&](int xc, cut &c) {
+    c.left = working_copy(b, x0, xc);
+    c.right = working_copy(b, xc + 1, x1);
+    c.cl = whatletter(&c.left, cs, 0);
+    c.cr = whatletter(&c.right, cs, 0);
     if (verbose & VERBOSE_SHAPES)
-      std::fprintf(stderr, " x c12 =%2d %s %s. (%3d) (%3d)\n", xc - x0, decode(cl, FORMAT_ASCII),
-                   decode(cr, FORMAT_ASCII), testac(&left, cl), testac(&right, cr));
-    if (!accepted(&left, cl, f, whole) || !accepted(&right, cr, f, whole)) return false;
-    b->y0 = right.y0;
-    b->y1 = right.y1;
-    if (box *l = new_piece(job, &left)) {
+      std::fprintf(stderr, " x c12 =%2d %s %s. (%3d) (%3d)\n", xc - x0, decode(c.cl, FORMAT_ASCII),
+                   decode(c.cr, FORMAT_ASCII), testac(&c.left, c.cl), testac(&c.right, c.cr));
+    if (!accepted(&c.left, c.cl, f, whole) || !accepted(&c.right, c.cr, f, whole)) return -1;
+    return std::min(testac(&c.left, c.cl), testac(&c.right, c.cr));
+  };
+  auto apply_cut = [&](int xc, cut &c) {
+    b->y0 = c.right.y0;
+    b->y1 = c.right.y1;
+    if (box *l = new_piece(job, &c.left)) {
       l->x1 = xc;
-      l->c = cl;
+      l->c = c.cl;
       insert_before(job, b, l);
     }
-    keep_as(b, xc + 1, cr, f);
-    return true;
+    keep_as(b, xc + 1, c.cr, f);
   };
-  for (int k = 0; k < 3; k++)
-    if (2 * S[k] > h && try_cut(X[k])) return;
+  // The best cuts first; the first whose pieces are read is taken.
+  for (int k = 0; k < 3; k++) {
+    cut c;
+    if (2 * S[k] > h && read_cut(X[k], c) >= 0) return apply_cut(X[k], c);
+  }
+  // Then the columns beside them: the best cut often passes through the stroke where two
+  // letters touch and leaves one of them without its edge (an r without the tip of its arm
+  // reads as nothing, or as an L). Of these the cut whose less sure piece is read most surely
+  // is taken.
+  int best_xc = -1, best_weight = -1;
+  cut best{};
   for (int k = 0; k < 3; k++) {
     if (2 * S[k] <= h) continue;
     for (int step : {1, -1, 2, -2}) {
       const int xc = X[k] + step;
       if (xc - x0 < 2 || x1 - xc < 2 || std::find(X, X + 3, xc) != X + 3) continue;
-      if (try_cut(xc)) return;
+      cut c;
+      const int weight = read_cut(xc, c);
+      if (weight > best_weight) best_xc = xc, best_weight = weight, best = c;
     }
   }
+  if (best_weight >= 0) return apply_cut(best_xc, best);
 
   if (mc <= 2) return;
   static constexpr int pairs[3][2] = {{0, 1}, {0, 2}, {1, 2}};
