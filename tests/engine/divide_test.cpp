@@ -104,6 +104,18 @@ TEST(Divide, ACutBesideTheBestOneLeavesTheLettersWhole) {
   }
 }
 
+TEST(Divide, ACapitalPieceMustReachTheCapitals) {
+  // The same touching "Lo", once with the line's capitals where the L stands, once with them
+  // far above it (an L that low is the stem and foot of a small letter).
+  for (bool low : {false, true}) {
+    glued_word t("NimbusSans-Regular-14", "Lo", 10);
+    ASSERT_EQ(t.job.res.boxes.n, 1);
+    if (low) t.b->m1 -= 2 * (t.b->m2 - t.b->m1);
+    try_to_divide_boxes(&t.pg.p, 0);
+    EXPECT_EQ(t.text(), low ? "_" : "Lo");
+  }
+}
+
 TEST(Divide, NothingIsCutWhenDivisionIsSwitchedOff) {
   glued_word t("NimbusSans-Regular-14", "eo", 9);
   ::testing::internal::CaptureStderr();
