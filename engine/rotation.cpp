@@ -17,6 +17,11 @@ constexpr int FIXED_ONE = 1024;
 constexpr int STRONG_ROTATION_PERCENT = 50;
 // Second-pass pairs needed before a strong rotation is believed.
 constexpr int MIN_PAIRS_FOR_WARNING = 4;
+// The pairs of neighbours a slope is taken from where no row gives one.
+constexpr int MIN_PAIRS_FOR_SLOPE = 50;
+// A slope of the neighbours below this many rows per thousand columns (a quarter of a degree)
+// is taken for a level page.
+constexpr int MIN_SLOPE_PERMILLE = 4;
 // Glyphs of this size or smaller (width or height minus one) do not look for a neighbour.
 constexpr int MIN_GLYPH_EXTENT = 5;
 // Partners closer than this (squared distance of the centres) are parts of the same glyph.
@@ -147,7 +152,10 @@ mean_offset neighbour_pass(int pass, const mean_offset &first, const std::vector
 
 }  // namespace
 
-int new_detect_rotation_angle(job_t * /*job*/, int *dx, int *dy) {
+namespace {
+
+// The neighbour estimate: the mean offset of the second pass, with its count of pairs.
+mean_offset neighbour_estimate() {
   mean_offset first, second;
   auto report = [&](int pass) {
     if (JOB->cfg.verbose)
@@ -173,7 +181,13 @@ int new_detect_rotation_angle(job_t * /*job*/, int *dx, int *dy) {
     if (std::llabs(g) > STRONG_ROTATION_PERCENT)
       std::fprintf(stderr, "<!-- tavu will fail, strong rotation angle detected -->\n");
   }
-  const mean_offset &m = second.n ? second : first;
+  return second.n ? second : first;
+}
+
+}  // namespace
+
+int new_detect_rotation_angle(job_t * /*job*/, int *dx, int *dy) {
+  const mean_offset m = neighbour_estimate();
   if (m.n) {
     *dx = static_cast<int>(m.x);
     *dy = static_cast<int>(m.y);
@@ -185,9 +199,9 @@ int new_detect_rotation_angle(job_t * /*job*/, int *dx, int *dy) {
 }
 
 int detect_rotation_angle(job_t * /*job*/) {
-  // The neighbour estimate only warns about pages rotated too far.
-  int neighbour_dx, neighbour_dy;
-  new_detect_rotation_angle(JOB, &neighbour_dx, &neighbour_dy);
+  // The neighbour estimate warns about pages rotated too far, and gives the slope where the
+  // row estimate finds none.
+  const mean_offset neighbours = neighbour_estimate();
 
   pix *page = &JOB->src.image;
   const int w = page->x, h = page->y;
@@ -247,6 +261,7 @@ int detect_rotation_angle(job_t * /*job*/) {
 
   // The highest-standing letter near each edge of that row gives the slope.
   int dy = 0;
+  bool measured = false;
   if (crosses > MIN_CROSSES) {
     crosses = 0;
     int n_left = 0, n_right = 0;
@@ -267,6 +282,7 @@ int detect_rotation_angle(job_t * /*job*/) {
       }
     });
     if (l && r) {
+      measured = true;
       const int span = r->x1 - l->x0;
       if (l->y1 > bottoms_left / n_left - my / 4 && r->y1 > bottoms_right / n_right - my / 4)
         dy = slope_shift(w, r->y1 - l->y1, span);
@@ -274,6 +290,15 @@ int detect_rotation_angle(job_t * /*job*/) {
       if (std::abs(e) < std::abs(dy)) dy = e;
     }
   }
+  // A text block that keeps away from one outer quarter of the page (a wide margin, short
+  // lines) has no such row; its glyphs still line up with their neighbours. Many pairs of
+  // them give the slope, unless it is so steep that the lines are not found anyway. On a
+  // level page the pairs lean by a few thousandths (letters of different heights), which the
+  // line search bears better than a slope that is not there.
+  const long long lean = neighbours.x > 0 ? std::llabs(neighbours.y * 1000 / neighbours.x) : 0;
+  if (!measured && neighbours.n >= MIN_PAIRS_FOR_SLOPE && lean >= MIN_SLOPE_PERMILLE &&
+      lean <= 10 * STRONG_ROTATION_PERCENT)
+    dy = static_cast<int>(static_cast<long long>(w) * neighbours.y / neighbours.x);
   JOB->res.lines.dy = dy;
   if (verbose) std::fprintf(stderr, " - at crosses=%3d dy=%d\n", crosses, dy);
   mark_rotation_angle(page, y);

@@ -82,6 +82,24 @@ TEST(DetectRotationAngle, ARowNeedsElevenLettersAndFourInEachOuterQuarter) {
   }
 }
 
+TEST(DetectRotationAngle, ABlockAwayFromOneEdgeTakesTheSlopeOfNeighbours) {
+  // Six lines of 30 letters in the left half of a page 1000 columns wide: no row reaches the
+  // right quarter. Descending 20 rows over the page width, the neighbours give the slope;
+  // level, or leaning by a row only, the page stays level.
+  for (int descent : {20, -20, 0, 1}) {
+    job_fixture f;
+    page pg(1000, 300);
+    for (int line = 0; line < 6; line++)
+      for (int i = 0; i < 30; i++) {
+        const int x0 = 50 + 14 * i, y0 = 20 + 40 * line + descent * x0 / 1000;
+        pg.ink(x0, y0, x0 + 9, y0 + 19);
+      }
+    scan(f, pg);
+    detect_rotation_angle(&f.job);
+    EXPECT_NEAR(f.job.res.lines.dy, descent == 1 ? 0 : descent, descent == 1 ? 0 : 1) << descent;
+  }
+}
+
 TEST(DetectRotationAngle, ALevelRuleLongerThanHalfAWidePageSkipsTheRowScan) {
   struct {
     int width, rule, rows;
