@@ -175,8 +175,10 @@ struct line_search {
       if (!inside(b) || b->y0 < y + s) continue;
       const int h = b->y1 - b->y0;
       if (h < my && b->y0 >= y && b->y1 < m.m1 + s + my / 4 && b->y0 < m1alt + s) m1alt = b->y0 - s;
-      if (!letter_height(b) || b->y0 < m.m1) continue;
+      // The top of the line at the box's column: on a rising page the letters right of the
+      // first one stand higher than the line's top at column 0.
       const int top = m.m1 + s;
+      if (!letter_height(b) || b->y0 < top) continue;
       if (b->y0 > top + 7 * my / 8 || b->y1 > top + 5 * my / 2 || b->y1 < top + my / 2) continue;
       if (b->y0 > m.m2 + s) m.m2 = b->y0 - s;
       if (b->y1 > m.m4 + s) m.m4 = b->y1 - s;

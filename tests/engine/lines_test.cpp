@@ -235,6 +235,24 @@ TEST(DetectTextLines, ALineKeepsTogetherAcrossARotatedPage) {
   }
 }
 
+TEST(DetectTextLines, ARisingLineAwayFromTheLeftEdgeKeepsItsLetters) {
+  // Ten letters of one height rising 30 rows across the page, the first at column 100: each
+  // stands higher than the line's top taken at column 0, and is still a member of the line.
+  job_fixture f;
+  page pg(400, 120);
+  for (int i = 0; i < 10; i++) {
+    const int x0 = 100 + 28 * i, y0 = 60 + x0 * -30 / 400;
+    pg.ink(x0, y0, x0 + 9, y0 + 19);
+  }
+  scan(f, pg);
+  f.job.res.lines.dy = -30;
+  detect_text_lines(&pg.p, 0);
+  add_line_info();
+  ASSERT_EQ(f.job.res.lines.num, 2);
+  EXPECT_EQ(f.job.res.lines.m1[1], 60);
+  for (box *b : boxes(f.job)) EXPECT_EQ(b->line, 1);
+}
+
 TEST(AddLineInfo, ABoxGoesToTheLineWhoseXHeightLineIsStrictlyCloserToItsTop) {
   struct {
     const char *name;
