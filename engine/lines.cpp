@@ -229,13 +229,15 @@ struct line_search {
 
   // A comma or full stop ending a line without descenders reaches below the line's bounds
   // and out of its extent; left there, it would go to a longer line below. Boxes starting
-  // within the line and ending less than half a line below its base line widen the extent.
+  // within the line and ending less than half a line below its base line, both at their own
+  // column (the end of a sloping line lies lower or higher than its start), widen the extent.
   void extend_by_marks(int l, const bounds &m) const {
-    auto [from, to] = range(by_top, top_of, std::max(y0, m.m1 - 1), m.m3);
+    auto [from, to] = range(by_key, key_of, m.m1 - 1, m.m3);
     for (auto it = from; it != to; ++it) {
       const box *b = members[*it].b;
+      const int s = shift(b);
       if (!inside(b) || b->y0 < y0) continue;
-      if (b->y0 >= m.m1 - 1 && b->y0 <= m.m3 && b->y1 <= m.m3 + (m.m3 - m.m1) / 2) widen(t, l, b);
+      if (b->y1 - s <= m.m3 + (m.m3 - m.m1) / 2) widen(t, l, b);
     }
   }
 

@@ -172,21 +172,30 @@ TEST(DetectTextLines, CollapsedBoundsAreRepaired) {
 
 TEST(DetectTextLines, ACommaEndingALineOfCapitalsStaysWithIt) {
   // Capitals on rows 10 to 29 and a comma after them reaching four rows below their base
-  // line, beyond the bounds of a line without descenders; a longer line below.
-  job_fixture f;
-  page pg(200, 80);
-  for (int x = 10; x < 80; x += 14) pg.ink(x, 10, x + 9, 29);
-  pg.ink(82, 25, 85, 33);
-  for (int x = 10; x < 150; x += 14) pg.ink(x, 45, x + 9, 64);
-  scan(f, pg);
-  detect_text_lines(&pg.p, 0);
-  add_line_info();
-  ASSERT_EQ(f.job.res.lines.num, 3);
-  const box *comma = nullptr;
-  for (box *b : boxes(f.job))
-    if (b->x0 == 82) comma = b;
-  ASSERT_NE(comma, nullptr);
-  EXPECT_EQ(comma->line, 1);
+  // line, beyond the bounds of a line without descenders; a longer line below. Level, and on
+  // a page descending 40 rows over its width, where the comma at the end of the line lies
+  // lower than the line's bounds at column 0.
+  for (int dy : {0, 40}) {
+    job_fixture f;
+    page pg(200, 100);
+    auto ink = [&](int x0, int y0, int x1, int y1) {
+      const int s = x0 * dy / 200;
+      pg.ink(x0, y0 + s, x1, y1 + s);
+    };
+    for (int x = 10; x < 80; x += 14) ink(x, 10, x + 9, 29);
+    ink(82, 25, 85, 33);
+    for (int x = 10; x < 150; x += 14) ink(x, 50, x + 9, 69);
+    scan(f, pg);
+    f.job.res.lines.dy = dy;
+    detect_text_lines(&pg.p, 0);
+    add_line_info();
+    ASSERT_EQ(f.job.res.lines.num, 3) << dy;
+    const box *comma = nullptr;
+    for (box *b : boxes(f.job))
+      if (b->x0 == 82) comma = b;
+    ASSERT_NE(comma, nullptr);
+    EXPECT_EQ(comma->line, 1) << dy;
+  }
 }
 
 TEST(DetectTextLines, BoxesOfAtMostFiveRowsMakeNoLine) {
