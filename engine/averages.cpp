@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "recognition/primitives.h"
+
 namespace tavu {
 
 namespace {
@@ -32,6 +34,16 @@ int count_similar_on_level(const box *b, const std::vector<box *> &by_top) {
 
 }  // namespace
 
+// A box only too wide, of the height of letters, whose middle row crosses a stroke for every
+// mean width or so, is a word whose letters touch (a bold heading), not a picture; a rule or
+// a dark block crosses once.
+bool touching_letters(const box *b, int mX, int mY) {
+  const int w = b->x1 - b->x0 + 1, h = b->y1 - b->y0 + 1;
+  if (4 * mY < h || 2 * h < mY || mX <= 0) return false;
+  const int mid = (b->y0 + b->y1) / 2;
+  return num_cross(b->x0, b->x1, mid, mid, b->p, JOB->cfg.cs) >= w / mX;
+}
+
 int detect_pictures(job_t * /*job*/) {
   auto &res = JOB->res;
   if (res.numC == 0) return -1;
@@ -48,7 +60,8 @@ int detect_pictures(job_t * /*job*/) {
   list_for_each<box>(&res.boxes, [&](box *b) {
     if (b->c == CODE_PICTURE) return;
     const bool oversized = 4 * res.mX < b->x1 - b->x0 + 1 || 4 * res.mY < b->y1 - b->y0 + 1;
-    if (oversized && count_similar_on_level(b, by_top) < MIN_ROW_OF_SIMILAR) {
+    if (oversized && !touching_letters(b, res.mX, res.mY) &&
+        count_similar_on_level(b, by_top) < MIN_ROW_OF_SIMILAR) {
       b->c = CODE_PICTURE;
       marked++;
     }

@@ -53,6 +53,28 @@ TEST(DetectPictures, AHeadlineOfFiveSimilarLettersStaysTextFourBecomePictures) {
   }
 }
 
+TEST(DetectPictures, AWordOfTouchingLettersAloneOnItsLineStaysText) {
+  // A box 60 wide and 8 high among 8x8 letters, alone on its level: six stems joined at the
+  // foot (a bold word whose letters touch) stay text; a solid bar of that size is a picture.
+  for (bool stems : {true, false}) {
+    job_fixture f;
+    page pg(800, 320);
+    small_letters(pg);
+    if (stems) {
+      for (int x = 10; x < 70; x += 10) pg.ink(x, 20, x + 3, 27);
+      pg.ink(10, 26, 69, 27);
+    } else {
+      pg.ink(10, 20, 69, 27);
+    }
+    f.job.src.image = pg.p;
+    scan_boxes(&pg.p);
+    detect_pictures(&f.job);
+    int pictures = 0;
+    for (code_t c : codes(f.job)) pictures += c == CODE_PICTURE;
+    EXPECT_EQ(pictures, stems ? 0 : 1) << stems;
+  }
+}
+
 TEST(DetectPictures, ABoxMarkedAlreadyNoLongerCountsForTheBoxesAfterIt) {
   job_fixture f;
   page pg(800, 320);
