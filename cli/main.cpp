@@ -51,6 +51,13 @@ const char *const usage_text =
     "      --cluster           cluster same-shaped characters (0x40)\n"
     "      --teach             ask on the console for unknown characters (0x80)\n"
     "      --db-only           recognise with the database only (0x100)\n"
+    "      --invert            the page is light print on dark: invert it (0x200)\n"
+    "      --no-invert         never invert a page found to be light on dark (0x400)\n"
+    "      --no-turn           never turn a page found to be turned (0x800)\n"
+    "      --no-adaptive       do not even out an uneven background (0x1000)\n"
+    "      --upscale           enlarge a page of small text first (0x2000)\n"
+    "      --no-despeckle      keep isolated specks (0x4000)\n"
+    "  -r, --rotate=N          turn the page clockwise by N degrees (0, 90, 180, 270) first\n"
     "  -n, --digits-only       recognise digits only\n"
     "  -c, --chars=SET         characters that may be recognised, e.g. a-z0-9\n"
     "  -p, --db-path=DIR       directory of the character database (default ./db/)\n"
@@ -113,6 +120,7 @@ void end_document(const document &d, std::FILE *out) {
 struct settings {
   int cs = 0, space_width = 0, mode = 0, dust_size = -1, digits_only = 0, verbose = 0;
   int output_format = tavu::FORMAT_UTF8;
+  int turn = -1;
   structured document = structured::none;
   const char *char_filter = nullptr, *list_chars = "_";
   std::string db_path;
@@ -129,6 +137,12 @@ enum long_only : int {
   OPT_TEACH,
   OPT_DB_ONLY,
   OPT_PROGRESS,
+  OPT_INVERT,
+  OPT_NO_INVERT,
+  OPT_NO_TURN,
+  OPT_NO_ADAPTIVE,
+  OPT_UPSCALE,
+  OPT_NO_DESPECKLE,
 };
 
 // The option getopt stopped at, as the user wrote it.
@@ -203,6 +217,7 @@ bool recognise(const char *name, const settings &s, document &doc, std::FILE *ou
   job.cfg.verbose = s.verbose;
   job.cfg.output_format = s.output_format;
   job.cfg.char_filter = s.char_filter;
+  job.cfg.turn = s.turn;
   job.cfg.list_chars = s.list_chars;
   job.cfg.db_path = s.has_db_path ? s.db_path.c_str() : nullptr;
   bool ok = true;
@@ -253,6 +268,13 @@ int main(int argc, char **argv) {
       {"cluster", no_argument, nullptr, OPT_CLUSTER},
       {"teach", no_argument, nullptr, OPT_TEACH},
       {"db-only", no_argument, nullptr, OPT_DB_ONLY},
+      {"invert", no_argument, nullptr, OPT_INVERT},
+      {"no-invert", no_argument, nullptr, OPT_NO_INVERT},
+      {"no-turn", no_argument, nullptr, OPT_NO_TURN},
+      {"no-adaptive", no_argument, nullptr, OPT_NO_ADAPTIVE},
+      {"upscale", no_argument, nullptr, OPT_UPSCALE},
+      {"no-despeckle", no_argument, nullptr, OPT_NO_DESPECKLE},
+      {"rotate", required_argument, nullptr, 'r'},
       {"digits-only", no_argument, nullptr, 'n'},
       {"chars", required_argument, nullptr, 'c'},
       {"db-path", required_argument, nullptr, 'p'},
@@ -266,7 +288,8 @@ int main(int argc, char **argv) {
   settings s;
   const char *output = nullptr, *progress_file = nullptr;
   opterr = 0;
-  for (int c; (c = getopt_long(argc, argv, ":o:f:t:s:d:m:nc:p:l:v:hV", options, nullptr)) != -1;) {
+  for (int c;
+       (c = getopt_long(argc, argv, ":o:f:t:s:d:m:nc:p:l:v:r:hV", options, nullptr)) != -1;) {
     switch (c) {
       case 'o':
         output = optarg;
@@ -319,6 +342,28 @@ int main(int argc, char **argv) {
         break;
       case OPT_DB_ONLY:
         s.mode |= tavu::MODE_DB_ONLY;
+        break;
+      case OPT_INVERT:
+        s.mode |= tavu::MODE_INVERT;
+        break;
+      case OPT_NO_INVERT:
+        s.mode |= tavu::MODE_NO_INVERT_DETECT;
+        break;
+      case OPT_NO_TURN:
+        s.mode |= tavu::MODE_NO_TURN_DETECT;
+        break;
+      case OPT_NO_ADAPTIVE:
+        s.mode |= tavu::MODE_NO_ADAPTIVE;
+        break;
+      case OPT_UPSCALE:
+        s.mode |= tavu::MODE_UPSCALE;
+        break;
+      case OPT_NO_DESPECKLE:
+        s.mode |= tavu::MODE_NO_DESPECKLE;
+        break;
+      case 'r':
+        s.turn = number_option("--rotate", optarg, 0, 270);
+        if (s.turn % 90) usage_error(std::string("invalid value '") + optarg + "' for --rotate");
         break;
       case 'n':
         s.digits_only = 1;

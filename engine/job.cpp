@@ -19,6 +19,7 @@ void job_init(job_t *job) {
   list_init(&job->res.textlines);
   job->res.textline_read = textline_cursor{0, nullptr};
   job->res.page = nullptr;
+  job->res.frame = page_frame{0, 1, 0, 0};
   // The line table and the sums are written by the stages before they are read; clearing them
   // keeps a job that stops early (an empty page) free of stale values.
   std::memset(&job->res.lines, 0, sizeof job->res.lines);
@@ -35,6 +36,7 @@ void job_init(job_t *job) {
   job->cfg.list_chars = "_";
   job->cfg.db_path = nullptr;
   job->cfg.char_filter = nullptr;
+  job->cfg.turn = -1;
 }
 
 void job_free(job_t *job) {

@@ -21,6 +21,13 @@ constexpr int MODE_NO_CONTEXT = 0x20;
 constexpr int MODE_CLUSTER = 0x40;
 constexpr int MODE_TEACH = 0x80;
 constexpr int MODE_DB_ONLY = 0x100;
+// The stages that prepare a degraded page before the threshold (each in its own file).
+constexpr int MODE_INVERT = 0x200;            // the page is white on dark: invert it
+constexpr int MODE_NO_INVERT_DETECT = 0x400;  // never find an inverted page by itself
+constexpr int MODE_NO_TURN_DETECT = 0x800;    // never find a turned page by itself
+constexpr int MODE_NO_ADAPTIVE = 0x1000;      // keep the background as it is
+constexpr int MODE_UPSCALE = 0x2000;          // enlarge a page of small text
+constexpr int MODE_NO_DESPECKLE = 0x4000;     // keep isolated specks
 
 // Bits of cfg.verbose.
 constexpr int VERBOSE_DETAIL = 0x01;  // threshold, line info, spaces, line assembly
@@ -53,6 +60,14 @@ struct lines_t {
 
 struct page_model;
 
+// How the page the stages read was made from the page as given: turned clockwise by turn
+// degrees, then enlarged scale times. The structured output maps its boxes back through it.
+struct page_frame {
+  int turn;           // 0, 90, 180 or 270
+  int scale;          // 1 or more
+  int width, height;  // of the page as given
+};
+
 // Where the last read of the stored text lines stopped: line n is element e (null: none yet).
 struct textline_cursor {
   int n;
@@ -78,6 +93,7 @@ struct job_t {
     int numC;
     textline_cursor textline_read;
     page_model *page;  // what the line assembly found, owned by the job; null before
+    page_frame frame;
   } res;
   struct {
     int cs;
@@ -90,6 +106,7 @@ struct job_t {
     const char *list_chars;
     const char *db_path;
     const char *char_filter;
+    int turn;  // degrees 0, 90, 180 or 270 to turn the page clockwise first; -1: find out
   } cfg;
 };
 

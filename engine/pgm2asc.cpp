@@ -8,19 +8,24 @@
 
 #include "barcode/detect.h"
 #include "database/database.h"
+#include "engine/adaptive.h"
 #include "engine/averages.h"
 #include "engine/components.h"
 #include "engine/context.h"
+#include "engine/despeckle.h"
 #include "engine/distance.h"
 #include "engine/divide.h"
 #include "engine/dust.h"
 #include "engine/glue.h"
+#include "engine/invert.h"
 #include "engine/lines.h"
 #include "engine/otsu.h"
 #include "engine/pictures.h"
 #include "engine/pitch.h"
 #include "engine/rotation.h"
 #include "engine/serifs.h"
+#include "engine/turn.h"
+#include "engine/upscale.h"
 #include "imageio/pcx.h"
 #include "output/debug.h"
 #include "output/lines.h"
@@ -63,6 +68,24 @@ box_counts count_boxes(job_t *job) {
   return n;
 }
 
+// A page that is not dark print on light paper, upright, at about 300 dpi is made one: each
+// stage decides from the page itself, or as the mode says.
+void prepare_degraded_page(job_t *job) {
+  pix *img = &job->src.image;
+  const int mode = job->cfg.mode;
+  invert_dark_page(job);
+  if (!(mode & MODE_NO_ADAPTIVE)) flatten_background(img);
+  if (!(mode & MODE_NO_DESPECKLE)) {
+    const int t =
+        job->cfg.cs ? job->cfg.cs : otsu(img->p, img->y, img->x, 0, 0, img->x, img->y, 0) + 1;
+    const long n = despeckle(img, t);
+    if (job->cfg.verbose) std::fprintf(stderr, "# despeckled %ld pixels\n", n);
+  }
+  // Enlarging comes last: it would make specks too large to tell from dots.
+  turn_page(job);
+  upscale_small_text(job);
+}
+
 }  // namespace
 
 int ini_progress(const char *path) {
@@ -101,6 +124,7 @@ int pgm2asc(job_t *job) {
   if (verbose) std::fprintf(stderr, "# db_path= %s\n", job->cfg.db_path);
   progress(0, 0);
 
+  prepare_degraded_page(job);
   if (job->cfg.cs == 0)
     job->cfg.cs = otsu(img->p, img->y, img->x, 0, 0, img->x, img->y, verbose & OTSU_REPORT);
   thresholding(img->p, img->y, img->x, 0, 0, img->x, img->y, job->cfg.cs);

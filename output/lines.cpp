@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/frame.h"
 #include "output/write_text.h"
 #include "output/write_xml.h"
 
@@ -156,6 +157,7 @@ void store_boxtree_lines(int mode) {
   delete job->res.page;
   job->res.page = nullptr;
   job->res.page = new page_model(assemble_page(mode));
+  map_page_to_given(*job->res.page, job->res.frame);
   const page_model &page = *job->res.page;
   const int fmt = job->cfg.output_format;
   const std::vector<std::string> text =
