@@ -57,6 +57,7 @@ const char *const usage_text =
     "      --no-adaptive       do not even out an uneven background (0x1000)\n"
     "      --upscale           enlarge a page of small text first (0x2000)\n"
     "      --no-despeckle      keep isolated specks (0x4000)\n"
+    "      --no-thicken        keep the broken strokes of thin print (0x8000)\n"
     "  -r, --rotate=N          turn the page clockwise by N degrees (0, 90, 180, 270) first\n"
     "  -n, --digits-only       recognise digits only\n"
     "  -c, --chars=SET         characters that may be recognised, e.g. a-z0-9\n"
@@ -143,6 +144,7 @@ enum long_only : int {
   OPT_NO_ADAPTIVE,
   OPT_UPSCALE,
   OPT_NO_DESPECKLE,
+  OPT_NO_THICKEN,
 };
 
 // The option getopt stopped at, as the user wrote it.
@@ -274,6 +276,7 @@ int main(int argc, char **argv) {
       {"no-adaptive", no_argument, nullptr, OPT_NO_ADAPTIVE},
       {"upscale", no_argument, nullptr, OPT_UPSCALE},
       {"no-despeckle", no_argument, nullptr, OPT_NO_DESPECKLE},
+      {"no-thicken", no_argument, nullptr, OPT_NO_THICKEN},
       {"rotate", required_argument, nullptr, 'r'},
       {"digits-only", no_argument, nullptr, 'n'},
       {"chars", required_argument, nullptr, 'c'},
@@ -360,6 +363,9 @@ int main(int argc, char **argv) {
         break;
       case OPT_NO_DESPECKLE:
         s.mode |= tavu::MODE_NO_DESPECKLE;
+        break;
+      case OPT_NO_THICKEN:
+        s.mode |= tavu::MODE_NO_THICKEN;
         break;
       case 'r':
         s.turn = number_option("--rotate", optarg, 0, 270);

@@ -28,6 +28,7 @@ constexpr int MODE_NO_TURN_DETECT = 0x800;    // never find a turned page by its
 constexpr int MODE_NO_ADAPTIVE = 0x1000;      // keep the background as it is
 constexpr int MODE_UPSCALE = 0x2000;          // enlarge a page of small text
 constexpr int MODE_NO_DESPECKLE = 0x4000;     // keep isolated specks
+constexpr int MODE_NO_THICKEN = 0x8000;       // keep thin broken print as it is
 
 // Bits of cfg.verbose.
 constexpr int VERBOSE_DETAIL = 0x01;  // threshold, line info, spaces, line assembly

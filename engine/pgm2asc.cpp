@@ -24,6 +24,7 @@
 #include "engine/pitch.h"
 #include "engine/rotation.h"
 #include "engine/serifs.h"
+#include "engine/thicken.h"
 #include "engine/turn.h"
 #include "engine/upscale.h"
 #include "imageio/pcx.h"
@@ -147,6 +148,7 @@ int pgm2asc(job_t *job) {
       writebmp(DEBUG_IMAGE_NAMES[1], job->tmp.ppo.p, job->tmp.ppo.x, job->tmp.ppo.y, 1, verbose);
     return 1;
   }
+  mend_broken_strokes(job, img);
   progress(10, 0);
 
   remove_dust(job);
