@@ -301,6 +301,19 @@ int tavu_recognise_file(tavu_recogniser *r, const char *path) {
   });
 }
 
+int tavu_recognise_memory(tavu_recogniser *r, const void *data, size_t size) {
+  if (!r) return TAVU_ERROR_ARGUMENT;
+  return guarded(r, [&]() -> int {
+    if (!data) return tavu::refuse(r, "no data");
+    return tavu::recognise(r, "", [&](tavu::pix *p) {
+      std::unique_ptr<std::FILE, decltype(&std::fclose)> f(
+          fmemopen(const_cast<void *>(data), size, "rb"), std::fclose);
+      if (!f) throw std::bad_alloc();
+      tavu::read_image_stream(f.get(), p, r->options.verbose);
+    });
+  });
+}
+
 int tavu_get_text(tavu_recogniser *r, char **text) {
   if (text) *text = nullptr;
   if (!r) return TAVU_ERROR_ARGUMENT;

@@ -102,7 +102,8 @@ enum {
 /* The settings of a recogniser: start from tavu_options_init() and change what you need. The
  * strings are copied by tavu_open(). */
 typedef struct tavu_options {
-  int threshold;          /* grey threshold 1 to 254, darker pixels are ink; 0: from the page */
+  int threshold;          /* grey threshold 1 to 254: it and darker greys are ink; 0: from
+                             the page */
   int dust_size;          /* objects of at most this many pixels are dust; -1: from the page */
   int space_width;        /* word space in pixels, up to TAVU_MAX_SIDE; 0: from the pitch */
   int mode;               /* TAVU_MODE_ bits */
@@ -183,6 +184,10 @@ TAVU_API int tavu_recognise_pixels(tavu_recogniser *recogniser, const void *pixe
  * formats through the converter program of the name's suffix (tavu(1), INPUT FORMATS).
  * TAVU_ERROR_INPUT, with the reader's message, when it cannot be read. */
 TAVU_API int tavu_recognise_file(tavu_recogniser *recogniser, const char *path);
+
+/* Recognises a PNM or PCX image held in memory, size bytes at data. TAVU_ERROR_INPUT, with the
+ * reader's message, when it is neither or is damaged. */
+TAVU_API int tavu_recognise_memory(tavu_recogniser *recogniser, const void *data, size_t size);
 
 /* The text of the last page in the recogniser's encoding: each output line followed by a line
  * end; "" for a page without text. Release it with tavu_free_text(). */

@@ -280,6 +280,37 @@ TEST(Api, PixelsInEveryLayoutReadLikeTheFile) {
   }
 }
 
+TEST(Api, ImagesInMemoryReadLikeTheirFiles) {
+  const std::string file = page("pangram-serif.pgm.gz");
+  recogniser_ptr r = open_recogniser();
+  ASSERT_EQ(tavu_recognise_file(r.get(), file.c_str()), TAVU_OK);
+  const std::string expected = text_of(r.get());
+  const grey_page g = read_pgm(file);
+  std::string pnm = "P5\n" + std::to_string(g.width) + " " + std::to_string(g.height) + "\n255\n";
+  pnm.append(g.pixels.begin(), g.pixels.end());
+  ASSERT_EQ(tavu_recognise_memory(r.get(), pnm.data(), pnm.size()), TAVU_OK);
+  EXPECT_EQ(text_of(r.get()), expected);
+
+  const struct {
+    std::string data;
+    const char *message;
+  } bad[] = {
+      {"", "pnm L213: read"},
+      {"hello", "pnm L215: first byte should be P in PNM-files"},
+      {"\x0a\x05\x01\x03", "pcx L27: read PCX header"},  // a PCX sign, then too short
+  };
+  for (const auto &c : bad) {
+    SCOPED_TRACE(c.message);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(tavu_recognise_memory(r.get(), c.data.data(), c.data.size()), TAVU_ERROR_INPUT);
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_STREQ(tavu_error(r.get()), c.message);
+  }
+  EXPECT_EQ(tavu_recognise_memory(r.get(), nullptr, 4), TAVU_ERROR_ARGUMENT);
+  EXPECT_STREQ(tavu_error(r.get()), "no data");
+  EXPECT_EQ(tavu_recognise_memory(nullptr, pnm.data(), pnm.size()), TAVU_ERROR_ARGUMENT);
+}
+
 TEST(Api, TheTextComesInTheRecognisersEncoding) {
   const std::string file = page("accents-german-utf8.pgm.gz");
   std::ifstream truth(page("accents-german-utf8.txt"));
