@@ -88,20 +88,13 @@ int give_text(const std::string &s, char **text) {
 
 namespace {
 
-// The reason an option is out of range, or null.
-const char *bad_option(const tavu_options &o) {
-  // At 255 every grey value would be ink: the page would be one dark object.
-  if (o.threshold < 0 || o.threshold > 254) return "threshold is not 0 to 254";
-  if (o.dust_size < -1) return "dust size is below -1";
-  // The pitch stage multiplies the width by a line height.
-  if (o.space_width < 0 || o.space_width > TAVU_MAX_SIDE) return "space width is not 0 to 32767";
-  if (o.mode < 0) return "mode is negative";
-  if (o.encoding < TAVU_ENCODING_LATIN1 || o.encoding > TAVU_ENCODING_ASCII)
-    return "encoding is not 0 to 6";
-  if (o.verbose < 0) return "verbose is negative";
-  if (o.turn < -1 || o.turn > 270 || (o.turn >= 0 && o.turn % 90))
-    return "turn is not -1, 0, 90, 180 or 270";
-  return nullptr;
+bool options_in_range(const tavu_options &o) {
+  // At 255 every grey value would be ink: the page would be one dark object. The pitch stage
+  // multiplies the space width by a line height.
+  return o.threshold >= 0 && o.threshold <= 254 && o.dust_size >= -1 && o.space_width >= 0 &&
+         o.space_width <= TAVU_MAX_SIDE && o.mode >= 0 && o.encoding >= TAVU_ENCODING_LATIN1 &&
+         o.encoding <= TAVU_ENCODING_ASCII && o.verbose >= 0 &&
+         (o.turn == -1 || (o.turn >= 0 && o.turn <= 270 && o.turn % 90 == 0));
 }
 
 std::optional<std::string> copy(const char *s) {
@@ -254,7 +247,7 @@ int tavu_open(const tavu_options *options, tavu_recogniser **recogniser) {
   tavu_options o;
   tavu_options_init(&o);
   if (options) o = *options;
-  if (tavu::bad_option(o)) return TAVU_ERROR_ARGUMENT;
+  if (!tavu::options_in_range(o)) return TAVU_ERROR_ARGUMENT;
   return guarded(nullptr, [&]() -> int {
     auto r = std::make_unique<tavu_recogniser>();
     r->options = o;

@@ -135,7 +135,8 @@ typedef struct tavu_word {
 typedef struct tavu_line {
   tavu_box box; /* its characters */
   int baseline; /* its base line (the bottom row of letters without descenders) at box.x0;
-                   the box's bottom row for boxes outside every text line (a barcode) */
+                   the box's bottom row for boxes outside every text line (a barcode)
+                      and on a page turned by 90 or 270 degrees */
   size_t first_word, word_count;
 } tavu_line;
 

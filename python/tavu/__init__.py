@@ -39,6 +39,12 @@ __all__ = [
     "MODE_NO_CONTEXT",
     "MODE_CLUSTER",
     "MODE_DB_ONLY",
+    "MODE_INVERT",
+    "MODE_NO_INVERT_DETECT",
+    "MODE_NO_TURN_DETECT",
+    "MODE_NO_ADAPTIVE",
+    "MODE_UPSCALE",
+    "MODE_NO_DESPECKLE",
 ]
 
 # Mode bits (the mode option), as tavu.h has them.
@@ -49,6 +55,12 @@ MODE_NO_DIVIDE = 0x10
 MODE_NO_CONTEXT = 0x20
 MODE_CLUSTER = 0x40
 MODE_DB_ONLY = 0x100
+MODE_INVERT = 0x200
+MODE_NO_INVERT_DETECT = 0x400
+MODE_NO_TURN_DETECT = 0x800
+MODE_NO_ADAPTIVE = 0x1000
+MODE_UPSCALE = 0x2000
+MODE_NO_DESPECKLE = 0x4000
 
 ENCODINGS = ("latin1", "tex", "html", "xml", "ncr", "utf8", "ascii")
 
@@ -133,6 +145,7 @@ class _Options(ctypes.Structure):
         ("encoding", ctypes.c_int),
         ("verbose", ctypes.c_int),
         ("list_chars", ctypes.c_char_p),
+        ("turn", ctypes.c_int),
     ]
 
 
@@ -229,7 +242,7 @@ class _Recogniser:
         o.encoding = _encoding_number(encoding)
         for name, value in options.items():
             if name not in ("threshold", "dust_size", "space_width", "mode", "digits_only",
-                            "chars", "db_path", "verbose", "list_chars"):
+                            "chars", "db_path", "verbose", "list_chars", "turn"):
                 raise TypeError(f"tavu: unknown option {name!r}")
             if name in ("chars", "db_path", "list_chars"):
                 value = None if value is None else os.fsencode(value)
@@ -383,7 +396,8 @@ def read(image: ImageLike, *, encoding: Union[str, int] = "utf8", **options: Any
     ``ascii`` (or its number 0 to 6). The options are those of the tavu program:
     ``threshold`` (1 to 254; 0 from the page), ``dust_size`` (-1 from the page),
     ``space_width`` (0 from the pitch), ``mode`` (MODE_ bits), ``digits_only``, ``chars``
-    (e.g. ``"a-z0-9"``), ``db_path``, ``verbose`` and ``list_chars``.
+    (e.g. ``"a-z0-9"``), ``db_path``, ``verbose``, ``list_chars`` and ``turn`` (0, 90, 180 or
+    270 degrees clockwise first; -1 by the turn the print asks for).
 
     Raises ``tavu.Error`` when the image cannot be read or the engine stops, ``TypeError`` and
     ``ValueError`` for arguments it cannot take.

@@ -134,6 +134,7 @@ def test_bad_images_raise(image, exception, message, capfd):
     "options, exception",
     [
         ({"threshold": 255}, ValueError),
+        ({"turn": 45}, ValueError),
         ({"space_width": -1}, ValueError),
         ({"encoding": "klingon"}, ValueError),
         ({"threshold": "dark"}, TypeError),

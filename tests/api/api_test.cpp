@@ -2,6 +2,7 @@
 // links nothing but the library.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -91,6 +92,9 @@ TEST(Api, OptionsOutOfRangeAreRefused) {
       {"encoding -1", [](tavu_options &o) { o.encoding = -1; }},
       {"encoding 7", [](tavu_options &o) { o.encoding = TAVU_ENCODING_ASCII + 1; }},
       {"verbose -1", [](tavu_options &o) { o.verbose = -1; }},
+      {"turn -2", [](tavu_options &o) { o.turn = -2; }},
+      {"turn 45", [](tavu_options &o) { o.turn = 45; }},
+      {"turn 360", [](tavu_options &o) { o.turn = 360; }},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.what);
@@ -309,6 +313,29 @@ TEST(Api, ImagesInMemoryReadLikeTheirFiles) {
   EXPECT_EQ(tavu_recognise_memory(r.get(), nullptr, 4), TAVU_ERROR_ARGUMENT);
   EXPECT_STREQ(tavu_error(r.get()), "no data");
   EXPECT_EQ(tavu_recognise_memory(nullptr, pnm.data(), pnm.size()), TAVU_ERROR_ARGUMENT);
+}
+
+TEST(Api, AnUpsideDownPageTurnedBackReadsLikeTheUprightOne) {
+  const std::string file = page("pangram-serif.pgm.gz");
+  recogniser_ptr upright = open_recogniser();
+  ASSERT_EQ(tavu_recognise_file(upright.get(), file.c_str()), TAVU_OK);
+  grey_page g = read_pgm(file);
+  std::reverse(g.pixels.begin(), g.pixels.end());
+  // The turn the options ask for, not the one the engine would find by itself.
+  tavu_options o;
+  tavu_options_init(&o);
+  o.mode = TAVU_MODE_NO_TURN_DETECT;
+  std::string read[2];
+  for (int turn : {0, 180}) {
+    o.turn = turn;
+    recogniser_ptr r = open_recogniser(&o);
+    ASSERT_EQ(tavu_recognise_pixels(r.get(), g.pixels.data(), g.width, g.height,
+                                    static_cast<size_t>(g.width), 1),
+              TAVU_OK);
+    read[turn / 180] = text_of(r.get());
+  }
+  EXPECT_EQ(read[1], text_of(upright.get()));
+  EXPECT_NE(read[0], read[1]);
 }
 
 TEST(Api, TheTextComesInTheRecognisersEncoding) {
