@@ -194,6 +194,12 @@ TEST(Api, ResultsNeedAPageAndAPlace) {
   EXPECT_EQ(tavu_get_page(r.get(), &p), TAVU_ERROR_NO_PAGE);
   EXPECT_EQ(tavu_get_text(nullptr, &text), TAVU_ERROR_ARGUMENT);
   EXPECT_EQ(tavu_get_page(nullptr, &p), TAVU_ERROR_ARGUMENT);
+  // Releasing nothing does nothing.
+  tavu_close(nullptr);
+  tavu_free_text(nullptr);
+  tavu_free_page(nullptr);
+  tavu_options_init(nullptr);
+  EXPECT_STREQ(tavu_error(nullptr), "");
   ::testing::internal::CaptureStderr();
   ASSERT_EQ(tavu_recognise_file(r.get(), page("blank.pgm").c_str()), TAVU_OK);
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "# no boxes found - stopped\n");
