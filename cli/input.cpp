@@ -27,7 +27,10 @@ void read_image(const char *name, pix *p, int verbose) {
   }
   // Opened once and its first byte put back: a pipe, a FIFO or /dev/fd/N cannot be read twice.
   file_ptr opened(standard_input ? nullptr : open_picture(name));
-  std::FILE *f = standard_input ? stdin : opened.get();
+  read_image_stream(standard_input ? stdin : opened.get(), p, verbose);
+}
+
+void read_image_stream(std::FILE *f, pix *p, int verbose) {
   const int c = std::getc(f);
   if (c != EOF) std::ungetc(c, f);
   if (c == PCX_ZSOFT_SIGN)

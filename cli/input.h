@@ -3,11 +3,15 @@
 // and FIFOs are read like files, and no more of it is read than its header declares.
 #pragma once
 
+#include <cstdio>
+
 #include "engine/pixel.h"
 
 namespace tavu {
 
 // Reads name ("-" is standard input) into p; throws fatal_error after the reader's message.
 void read_image(const char *name, pix *p, int verbose);
+// Reads an open stream, PNM or PCX by its first byte, the same way.
+void read_image_stream(std::FILE *f, pix *p, int verbose);
 
 }  // namespace tavu

@@ -9,20 +9,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "cli/input.h"
-#include "database/database.h"
-#include "engine/job.h"
-#include "engine/pgm2asc.h"
-#include "output/lines.h"
-#include "output/page.h"
-#include "output/write_alto.h"
-#include "output/write_hocr.h"
-#include "output/write_tsv.h"
+#include "tavu.h"
 
 namespace {
 
@@ -92,41 +83,18 @@ int format_option(const char *value) {
   return number_option("--format", value, 0, 6);
 }
 
-// Formats that wrap the pages of all files in one document of words with their boxes.
-enum class structured { none, hocr, alto, tsv };
-
-struct document {
-  structured format = structured::none;
-  int pages = 0;
-  tavu::alto_document alto;
-};
-
-void begin_document(const document &d, std::FILE *out) {
-  if (d.format == structured::hocr) std::fputs(tavu::hocr_begin().c_str(), out);
-  if (d.format == structured::tsv) std::fputs(tavu::tsv_begin().c_str(), out);
+// Writes a text the library gave and releases it.
+void put_text(char *text, std::FILE *out) {
+  if (text) std::fputs(text, out);
+  tavu_free_text(text);
 }
 
-void write_page(document &d, const tavu::page_model &page, std::FILE *out) {
-  const int n = d.pages++;
-  if (d.format == structured::hocr) std::fputs(tavu::hocr_page(page, n).c_str(), out);
-  if (d.format == structured::alto) tavu::alto_page(d.alto, page, n);
-  if (d.format == structured::tsv) std::fputs(tavu::tsv_page(page, n).c_str(), out);
+void out_of_memory(const char *name) {
+  if (name)
+    std::fprintf(stderr, "tavu: %s: out of memory\n", name);
+  else
+    std::fprintf(stderr, "tavu: out of memory\n");
 }
-
-void end_document(const document &d, std::FILE *out) {
-  if (d.format == structured::hocr) std::fputs(tavu::hocr_end().c_str(), out);
-  if (d.format == structured::alto) std::fputs(tavu::alto_end(d.alto).c_str(), out);
-}
-
-struct settings {
-  int cs = 0, space_width = 0, mode = 0, dust_size = -1, digits_only = 0, verbose = 0;
-  int output_format = tavu::FORMAT_UTF8;
-  int turn = -1;
-  structured document = structured::none;
-  const char *char_filter = nullptr, *list_chars = "_";
-  std::string db_path;
-  bool has_db_path = false;
-};
 
 enum long_only : int {
   OPT_DB = 256,
@@ -205,50 +173,20 @@ void open_standard_descriptors() {
   std::exit(0);
 }
 
-// Recognises one page and writes its lines to out; false when the page could not be read.
-bool recognise(const char *name, const settings &s, document &doc, std::FILE *out) {
-  tavu::job_t job;
-  tavu::JOB = &job;
-  tavu::job_init(&job);
-  job.src.name = name;
-  job.cfg.cs = s.cs;
-  job.cfg.space_width = s.space_width;
-  job.cfg.mode = s.mode;
-  job.cfg.dust_size = s.dust_size;
-  job.cfg.digits_only = s.digits_only;
-  job.cfg.verbose = s.verbose;
-  job.cfg.output_format = s.output_format;
-  job.cfg.char_filter = s.char_filter;
-  job.cfg.turn = s.turn;
-  job.cfg.list_chars = s.list_chars;
-  job.cfg.db_path = s.has_db_path ? s.db_path.c_str() : nullptr;
-  bool ok = true;
-  try {
-    tavu::read_image(name, &job.src.image, s.verbose);
-    tavu::pgm2asc(&job);
-    if (doc.format != structured::none) {
-      // A page without any dark object has no assembled lines, but it is still a page.
-      tavu::page_model blank;
-      blank.image = name;
-      blank.width = job.src.image.x;
-      blank.height = job.src.image.y;
-      write_page(doc, job.res.page ? *job.res.page : blank, out);
-    } else {
-      for (int i = 0; const char *line = tavu::getTextLine(i); i++) {
-        std::fputs(line, out);
-        std::fputc('\n', out);
-      }
-    }
-  } catch (const tavu::fatal_error &) {
-    ok = false;  // the reader has written its message
-  } catch (const std::bad_alloc &) {
-    std::fprintf(stderr, "tavu: %s: out of memory\n", name);
-    ok = false;
+// Recognises one page and writes its lines, or adds it to the document; false when the page
+// could not be read.
+bool recognise(const char *name, tavu_recogniser *r, tavu_document *doc, std::FILE *out) {
+  const int status = tavu_recognise_file(r, name);
+  // Any other failure: the reader has written its message.
+  if (status == TAVU_ERROR_NO_MEMORY) out_of_memory(name);
+  if (status != TAVU_OK) return false;
+  char *text = nullptr;
+  if (doc ? tavu_document_add(doc, r, &text) : tavu_get_text(r, &text)) {
+    out_of_memory(name);
+    return false;
   }
-  tavu::free_textlines();
-  tavu::free_patterns(&job);
-  tavu::job_free(&job);
-  return ok;
+  put_text(text, out);
+  return true;
 }
 
 }  // namespace
@@ -288,7 +226,9 @@ int main(int argc, char **argv) {
       {"version", no_argument, nullptr, 'V'},
       {nullptr, 0, nullptr, 0},
   };
-  settings s;
+  tavu_options o;
+  tavu_options_init(&o);
+  int document = 0;  // a TAVU_FORMAT_, or 0 for text in an encoding
   const char *output = nullptr, *progress_file = nullptr;
   opterr = 0;
   for (int c;
@@ -299,94 +239,92 @@ int main(int argc, char **argv) {
         break;
       case 'f':
         if (std::strcmp(optarg, "hocr") == 0)
-          s.document = structured::hocr;
+          document = TAVU_FORMAT_HOCR;
         else if (std::strcmp(optarg, "alto") == 0)
-          s.document = structured::alto;
+          document = TAVU_FORMAT_ALTO;
         else if (std::strcmp(optarg, "tsv") == 0)
-          s.document = structured::tsv;
+          document = TAVU_FORMAT_TSV;
         else
-          s.output_format = format_option(optarg), s.document = structured::none;
+          o.encoding = format_option(optarg), document = 0;
         break;
       case 't':
         // At 255 every grey value would be ink: the page would be one dark object.
-        s.cs = number_option("--threshold", optarg, 0, MAX_THRESHOLD);
+        o.threshold = number_option("--threshold", optarg, 0, MAX_THRESHOLD);
         break;
       case 's':
         // A space wider than any page is no space; the pitch stage multiplies the width by
         // a line height.
-        s.space_width = number_option("--space-width", optarg, 0, tavu::MAX_IMAGE_SIDE);
+        o.space_width = number_option("--space-width", optarg, 0, TAVU_MAX_SIDE);
         break;
       case 'd':
-        s.dust_size = number_option("--dust-size", optarg, -1, INT_MAX);
+        o.dust_size = number_option("--dust-size", optarg, -1, INT_MAX);
         break;
       case 'm':
-        s.mode = number_option("--mode", optarg, 0, INT_MAX);
+        o.mode = number_option("--mode", optarg, 0, INT_MAX);
         break;
       case OPT_DB:
-        s.mode |= tavu::MODE_USE_DB;
+        o.mode |= TAVU_MODE_DB;
         break;
       case OPT_ZONING:
-        s.mode |= tavu::MODE_ZONING;
+        o.mode |= TAVU_MODE_ZONING;
         break;
       case OPT_NO_COMPARE:
-        s.mode |= tavu::MODE_NO_COMPARE;
+        o.mode |= TAVU_MODE_NO_COMPARE;
         break;
       case OPT_NO_DIVIDE:
-        s.mode |= tavu::MODE_NO_DIVIDE;
+        o.mode |= TAVU_MODE_NO_DIVIDE;
         break;
       case OPT_NO_CONTEXT:
-        s.mode |= tavu::MODE_NO_CONTEXT;
+        o.mode |= TAVU_MODE_NO_CONTEXT;
         break;
       case OPT_CLUSTER:
-        s.mode |= tavu::MODE_CLUSTER;
+        o.mode |= TAVU_MODE_CLUSTER;
         break;
       case OPT_TEACH:
-        s.mode |= tavu::MODE_TEACH;
+        o.mode |= TAVU_MODE_TEACH;
         break;
       case OPT_DB_ONLY:
-        s.mode |= tavu::MODE_DB_ONLY;
+        o.mode |= TAVU_MODE_DB_ONLY;
         break;
       case OPT_INVERT:
-        s.mode |= tavu::MODE_INVERT;
+        o.mode |= TAVU_MODE_INVERT;
         break;
       case OPT_NO_INVERT:
-        s.mode |= tavu::MODE_NO_INVERT_DETECT;
+        o.mode |= TAVU_MODE_NO_INVERT_DETECT;
         break;
       case OPT_NO_TURN:
-        s.mode |= tavu::MODE_NO_TURN_DETECT;
+        o.mode |= TAVU_MODE_NO_TURN_DETECT;
         break;
       case OPT_NO_ADAPTIVE:
-        s.mode |= tavu::MODE_NO_ADAPTIVE;
+        o.mode |= TAVU_MODE_NO_ADAPTIVE;
         break;
       case OPT_UPSCALE:
-        s.mode |= tavu::MODE_UPSCALE;
+        o.mode |= TAVU_MODE_UPSCALE;
         break;
       case OPT_NO_DESPECKLE:
-        s.mode |= tavu::MODE_NO_DESPECKLE;
+        o.mode |= TAVU_MODE_NO_DESPECKLE;
         break;
       case OPT_NO_THICKEN:
         s.mode |= tavu::MODE_NO_THICKEN;
         break;
       case 'r':
-        s.turn = number_option("--rotate", optarg, 0, 270);
-        if (s.turn % 90) usage_error(std::string("invalid value '") + optarg + "' for --rotate");
+        o.turn = number_option("--rotate", optarg, 0, 270);
+        if (o.turn % 90) usage_error(std::string("invalid value '") + optarg + "' for --rotate");
         break;
       case 'n':
-        s.digits_only = 1;
+        o.digits_only = 1;
         break;
       case 'c':
-        s.char_filter = optarg;
+        o.chars = optarg;
         break;
       case 'p':
-        s.db_path = optarg;
-        if (s.db_path.empty() || s.db_path.back() != '/') s.db_path += '/';
-        s.has_db_path = true;
+        o.db_path = optarg;
         break;
       case 'l':
-        s.list_chars = optarg;
+        o.list_chars = optarg;
         break;
       case 'v':
-        s.verbose = number_option("--verbose", optarg, 0, INT_MAX);
+        o.verbose = number_option("--verbose", optarg, 0, INT_MAX);
         break;
       case OPT_PROGRESS:
         progress_file = optarg;
@@ -407,12 +345,12 @@ int main(int argc, char **argv) {
   if (output) refuse_writing_an_input("output file", output, files);
   if (progress_file && std::strcmp(progress_file, "-") != 0)
     refuse_writing_an_input("progress file", progress_file, files);
-  if (s.verbose & tavu::VERBOSE_DEBUG_IMAGES)
-    for (const char *image : tavu::DEBUG_IMAGE_NAMES)
+  if (o.verbose & TAVU_VERBOSE_DEBUG_IMAGES)
+    for (const char *image : {TAVU_DEBUG_IMAGES})
       refuse_writing_an_input("debug image", image, files);
 
   // The progress file is opened first: when it cannot be, the output file is left untouched.
-  if (progress_file && tavu::ini_progress(progress_file) != 0) return EXIT_UNREADABLE;
+  if (progress_file && tavu_set_progress_file(progress_file) != TAVU_OK) return EXIT_UNREADABLE;
   std::FILE *out = stdout;
   if (output) {
     out = std::fopen(output, "wb");
@@ -423,19 +361,31 @@ int main(int argc, char **argv) {
     }
   }
 
+  tavu_recogniser *r = nullptr;
+  tavu_document *doc = nullptr;
+  char *text = nullptr;
+  if (tavu_open(&o, &r) != TAVU_OK || (document && tavu_document_begin(document, &doc, &text))) {
+    out_of_memory(nullptr);
+    return EXIT_UNREADABLE;
+  }
+  put_text(text, out);
   int status = 0;
-  document doc;
-  doc.format = s.document;
-  begin_document(doc, out);
   for (const char *f : files)
-    if (!recognise(f, s, doc, out)) status = EXIT_UNREADABLE;
-  end_document(doc, out);
+    if (!recognise(f, r, doc, out)) status = EXIT_UNREADABLE;
+  tavu_close(r);
+  if (doc) {
+    if (tavu_document_end(doc, &text) != TAVU_OK) {
+      out_of_memory(nullptr);
+      return EXIT_UNREADABLE;
+    }
+    put_text(text, out);
+  }
 
   if (std::fflush(out) != 0 || std::ferror(out) || (out != stdout && std::fclose(out) != 0)) {
     std::fprintf(stderr, "tavu: error writing the text: %s\n", std::strerror(errno));
     return EXIT_UNREADABLE;
   }
-  if (progress_file && tavu::ini_progress(nullptr) != 0) {
+  if (progress_file && tavu_set_progress_file(nullptr) != TAVU_OK) {
     std::fprintf(stderr, "tavu: error writing the progress to '%s'\n", progress_file);
     return EXIT_UNREADABLE;
   }

@@ -35,7 +35,8 @@ constexpr const char *HELP =
     "information view. A bitmap stream is passed to the add-on as it is, any other image is\n"
     "read like tavu reads it.\n"
     "\n"
-    "  --addon PATH   the add-on to load (default: TAVUTranslator.so next to this program)\n"
+    "  --addon PATH   the add-on to load (default: TAVUTranslator.so next to this program,\n"
+    "                 or the installed one)\n"
     "  --config       print the view tree of the add-on's MakeConfig\n"
     "  --help         show this help and exit\n"
     "  --             end of the options\n"
@@ -53,13 +54,17 @@ constexpr const char *HELP =
   std::exit(1);
 }
 
+// The add-on built next to tavu-kit, or else the installed one.
 std::string default_addon() {
   char self[4096];
   ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
   if (n <= 0) return "TAVUTranslator.so";
   self[n] = 0;
   std::string dir(self);
-  return dir.substr(0, dir.rfind('/') + 1) + "TAVUTranslator.so";
+  dir.erase(dir.rfind('/') + 1);
+  const std::string beside = dir + "TAVUTranslator.so";
+  if (access(beside.c_str(), F_OK) == 0) return beside;
+  return dir + TAVU_ADDON_DIR + "/TAVUTranslator.so";
 }
 
 void put_big_endian(BPositionIO &s, uint32 v) {

@@ -7,11 +7,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <mutex>
 #include <new>
 
-#include "engine/pgm2asc.h"
-#include "output/lines.h"
+#include "tavu.h"
 
 using tavu::job_t;
 
@@ -57,9 +55,6 @@ void init_translator_names() {
 const struct names_initialiser {
   names_initialiser() { init_translator_names(); }
 } names_initialised;
-
-// One recognition at a time: the engine keeps process-wide state.
-std::mutex translation_lock;
 
 }  // namespace
 
@@ -149,23 +144,16 @@ status_t write_all(BPositionIO *stream, const char *data, size_t size) {
 
 }  // namespace
 
-status_t print_output(job_t *job, BPositionIO *stream) {
+status_t print_output(const char *text, BPositionIO *stream) {
   // Written out for the same message as in read_picture.
-  if (!job) __assert_fail("job", __FILE__, __LINE__, "void print_output(job_t *, BPositionIO *)");
+  if (!text)
+    __assert_fail("text", __FILE__, __LINE__, "status_t print_output(const char *, BPositionIO *)");
   // The text starts where the destination stands; what it held before that is kept.
   const off_t start = stream->Position();
   status_t status = start < 0 ? static_cast<status_t>(start) : B_OK;
-  off_t total = 0;
-  for (int i = 0; status == B_OK; i++) {
-    const char *s = tavu::getTextLine(i);
-    if (!s) break;
-    const size_t len = std::strlen(s);
-    status = write_all(stream, s, len);
-    if (status == B_OK) status = write_all(stream, "\n", 1);
-    total += static_cast<off_t>(len + 1);
-  }
-  if (status == B_OK) status = stream->SetSize(start + total);
-  tavu::free_textlines();
+  const size_t len = std::strlen(text);
+  if (status == B_OK) status = write_all(stream, text, len);
+  if (status == B_OK) status = stream->SetSize(start + static_cast<off_t>(len));
   return status;
 }
 
@@ -198,27 +186,29 @@ status_t Translate(BPositionIO *source, const translator_info *in_info, BMessage
   if (!in_info || in_info->type != B_TRANSLATOR_BITMAP || out_type != TAVU_TEXT_TYPE)
     return B_NO_TRANSLATOR;
   if (!source || !destination) return B_BAD_VALUE;
-  std::lock_guard<std::mutex> lock(translation_lock);
-  job_t job;
-  tavu::JOB = &job;
-  tavu::job_init(&job);
-  job.cfg.output_format = tavu::FORMAT_UTF8;
-  status_t status;
+  // The job record only carries the picture to the library, which recognises it.
+  job_t job{};
+  if (status_t r = read_picture(&job, source)) return r;
+  std::unique_ptr<unsigned char, decltype(&std::free)> pixels(job.src.image.p, std::free);
+  tavu_recogniser *recogniser = nullptr;
+  char *text = nullptr;
   // Nothing below may end the host: a page the engine refuses, an exhausted memory or a failed
   // stage ends the translation instead.
-  try {
-    status = read_picture(&job, source);
-    if (status == B_OK) {
-      tavu::pgm2asc(&job);
-      status = print_output(&job, destination);
+  int r = tavu_open(nullptr, &recogniser);
+  if (r == TAVU_OK)
+    r = tavu_recognise_pixels(recogniser, pixels.get(), job.src.image.x, job.src.image.y,
+                              static_cast<size_t>(job.src.image.x), 1);
+  if (r == TAVU_OK) r = tavu_get_text(recogniser, &text);
+  status_t status = r == TAVU_OK ? B_OK : r == TAVU_ERROR_NO_MEMORY ? B_NO_MEMORY : B_ERROR;
+  if (status == B_OK) {
+    try {
+      status = print_output(text, destination);
+    } catch (...) {
+      status = B_NO_MEMORY;  // a memory stream that cannot grow
     }
-  } catch (const tavu::fatal_error &) {
-    status = B_ERROR;
-  } catch (...) {
-    status = B_NO_MEMORY;
   }
-  tavu::free_textlines();
-  tavu::job_free(&job);
+  tavu_free_text(text);
+  tavu_close(recogniser);
   return status;
 }
 

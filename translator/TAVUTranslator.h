@@ -40,6 +40,6 @@ int translator_version_minor();
 
 // Reads a bitmap stream into job's grey source image: 0, or a negative status.
 int read_picture(tavu::job_t *job, BPositionIO *stream);
-// Writes the stored text lines, each followed by a line end, from the stream's position on,
-// ends the stream after them and releases them: B_OK, or the stream's error.
-status_t print_output(tavu::job_t *job, BPositionIO *stream);
+// Writes the recognised text (its lines, each followed by a line end) from the stream's
+// position on and ends the stream after it: B_OK, or the stream's error.
+status_t print_output(const char *text, BPositionIO *stream);

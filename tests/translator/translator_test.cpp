@@ -183,30 +183,20 @@ TEST(Translator, MalformedHeadersAreRefused) {
   }
 }
 
-TEST(Translator, LinesAreWrittenEachWithALineEnd) {
-  tavu::testing::job_fixture f;
-  BMallocIO out;
-  out.Write("0123456789", 10);  // SetSize cuts what lies beyond the text
-  out.Seek(0, SEEK_SET);
-  for (const char *t : {"ab", "c"}) list_app(&f.job.res.textlines, strdup(t));
-  print_output(&f.job, &out);
-  EXPECT_EQ(std::string(static_cast<const char *>(out.Buffer()), out.BufferLength()), "ab\nc\n");
-  EXPECT_EQ(f.job.res.textlines.n, 0);
-}
-
 TEST(Translator, TheTextFollowsWhatTheDestinationHeldBeforeItsPosition) {
   const struct {
     off_t position;
     const char *expected;
-  } cases[] = {{10, "0123456789ab\nc\n"}, {3, "012ab\nc\n"}, {12, "0123456789\0\0ab\nc\n"}};
+  } cases[] = {{0, "ab\nc\n"},  // SetSize cuts what lies beyond the text
+               {10, "0123456789ab\nc\n"},
+               {3, "012ab\nc\n"},
+               {12, "0123456789\0\0ab\nc\n"}};
   for (const auto &c : cases) {
     SCOPED_TRACE(c.position);
-    tavu::testing::job_fixture f;
     BMallocIO out;
     out.Write("0123456789", 10);
     out.Seek(c.position, SEEK_SET);
-    for (const char *t : {"ab", "c"}) list_app(&f.job.res.textlines, strdup(t));
-    EXPECT_EQ(print_output(&f.job, &out), B_OK);
+    EXPECT_EQ(print_output("ab\nc\n", &out), B_OK);
     EXPECT_EQ(std::string(static_cast<const char *>(out.Buffer()), out.BufferLength()),
               std::string(c.expected, c.position + 5));
   }
@@ -242,7 +232,7 @@ TEST(Translator, StreamErrorsAreTheTranslationsStatus) {
     SCOPED_TRACE("destination fails");
     streams s(data);
     failing_stream destination;
-    destination.write_from = 1;
+    destination.write_from = 0;
     EXPECT_EQ(Translate(&s.source, &info, nullptr, 0, &destination), B_IO_ERROR);
   }
   const std::string read_only = ::testing::TempDir() + "tavu-read-only.txt";
@@ -276,10 +266,8 @@ TEST(Translator, APageTheEngineRefusesGivesAnError) {
 }
 
 TEST(Translator, AnEmptyFirstLineIsWrittenToAnEmptyStream) {
-  tavu::testing::job_fixture f;
   BMallocIO out;  // no buffer yet: the first write copies no byte
-  for (const char *t : {"", "a"}) list_app(&f.job.res.textlines, strdup(t));
-  print_output(&f.job, &out);
+  print_output("\na\n", &out);
   EXPECT_EQ(std::string(static_cast<const char *>(out.Buffer()), out.BufferLength()), "\na\n");
 }
 
