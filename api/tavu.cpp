@@ -23,7 +23,8 @@ static_assert(TAVU_MODE_DB == tavu::MODE_USE_DB && TAVU_MODE_ZONING == tavu::MOD
               TAVU_MODE_NO_TURN_DETECT == tavu::MODE_NO_TURN_DETECT &&
               TAVU_MODE_NO_ADAPTIVE == tavu::MODE_NO_ADAPTIVE &&
               TAVU_MODE_UPSCALE == tavu::MODE_UPSCALE &&
-              TAVU_MODE_NO_DESPECKLE == tavu::MODE_NO_DESPECKLE);
+              TAVU_MODE_NO_DESPECKLE == tavu::MODE_NO_DESPECKLE &&
+              TAVU_MODE_NO_THICKEN == tavu::MODE_NO_THICKEN);
 static_assert(TAVU_VERBOSE_DETAIL == tavu::VERBOSE_DETAIL &&
               TAVU_VERBOSE_SHAPES == tavu::VERBOSE_SHAPES &&
               TAVU_VERBOSE_PATTERNS == tavu::VERBOSE_PATTERNS &&

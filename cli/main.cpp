@@ -305,7 +305,7 @@ int main(int argc, char **argv) {
         o.mode |= TAVU_MODE_NO_DESPECKLE;
         break;
       case OPT_NO_THICKEN:
-        s.mode |= tavu::MODE_NO_THICKEN;
+        o.mode |= TAVU_MODE_NO_THICKEN;
         break;
       case 'r':
         o.turn = number_option("--rotate", optarg, 0, 270);

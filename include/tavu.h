@@ -68,7 +68,8 @@ enum {
   TAVU_MODE_NO_TURN_DETECT = 0x800,   /* never turn a page found to be turned */
   TAVU_MODE_NO_ADAPTIVE = 0x1000,     /* do not even out an uneven background */
   TAVU_MODE_UPSCALE = 0x2000,         /* enlarge a page of small text first */
-  TAVU_MODE_NO_DESPECKLE = 0x4000     /* keep isolated specks */
+  TAVU_MODE_NO_DESPECKLE = 0x4000,    /* keep isolated specks */
+  TAVU_MODE_NO_THICKEN = 0x8000       /* keep the broken strokes of thin print */
 };
 
 /* Diagnostic bits (tavu_options.verbose), written to standard error. */

@@ -45,6 +45,7 @@ __all__ = [
     "MODE_NO_ADAPTIVE",
     "MODE_UPSCALE",
     "MODE_NO_DESPECKLE",
+    "MODE_NO_THICKEN",
 ]
 
 # Mode bits (the mode option), as tavu.h has them.
@@ -61,6 +62,7 @@ MODE_NO_TURN_DETECT = 0x800
 MODE_NO_ADAPTIVE = 0x1000
 MODE_UPSCALE = 0x2000
 MODE_NO_DESPECKLE = 0x4000
+MODE_NO_THICKEN = 0x8000
 
 ENCODINGS = ("latin1", "tex", "html", "xml", "ncr", "utf8", "ascii")
 
