@@ -35,7 +35,7 @@ bool lower_e(const glyph_ctx *g) {
   const int bt = page.U(xm, y1, H - 1);
   if (bt > W / 2 || bt > page.U(x0, y1, H - 1) || bt > page.U(x1, y1, H - 1)) return false;
 
-  if (!glyph::some_row(y0 + 1, y0 + H / 2, [&](int y) { return page.row(y) == 2; })) return false;
+  if (!page.some_row_crosses(y0 + 1, y0 + H / 2, 2)) return false;
 
   // Top, crossbar and bottom are crossed in the middle columns.
   const int threes =

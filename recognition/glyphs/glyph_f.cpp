@@ -57,7 +57,7 @@ code_t glyph_f(const glyph_ctx *g) {
   if (cell.row(0) == 1 && g->ascender && cell.row(H - 1) != 1 && cell.row(H - 2) != 1) return bx->c;
 
   // The hook seen from below: two crossings above the bar, and an underside somewhere.
-  if (!glyph::some_row(1, yb, [&](int y) { return cell.row(y) == 2; })) weight = 98;
+  if (!cell.some_row_crosses(1, yb, 2)) weight = 98;
   const bool underside = glyph::some_row(1, yb, [&](int y) {
     return glyph::some_col(0, W - 1, [&](int x) {
       return cell.black(x, y - 1) && cell.black(x + 1, y - 1) && !cell.black(x + 1, y) &&

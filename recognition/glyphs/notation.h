@@ -63,6 +63,19 @@ struct view {
     return get_bw(xa, xb, ya, yb, p, cs, BW_MIXED) == BW_WHITE;
   }
 
+  // Some row y with ya <= y < yb crosses exactly n over the frame's width; some column x with
+  // xa <= x < xb crosses exactly n over its height.
+  bool some_row_crosses(int ya, int yb, int n) const {
+    for (int y = ya; y < yb; y++)
+      if (row(y) == n) return true;
+    return false;
+  }
+  bool some_col_crosses(int xa, int xb, int n) const {
+    for (int x = xa; x < xb; x++)
+      if (col(x) == n) return true;
+    return false;
+  }
+
   // Row y holds black somewhere over the frame's width.
   bool inked_row(int y) const { return Black(x0, x0 + W - 1, y, y); }
 
