@@ -132,7 +132,7 @@ bool another_sign(box *b, pix *map, int cs, const stem &st) {
   int y = 5 * H / 8;
   while (y < H && cell.row(y) != 2) y++;
   if (y < H) {
-    const int g = cell.R(0, y) + cell.first_stroke(y);
+    const int g = cell.past_first_stroke(y);
     const int x = g + cell.R(g, y) / 2;
     if (cell.X(0, 5 * H / 8, x, 5 * H / 8) == 0 && cell.X(x, 5 * H / 8, x, y) == 0) return true;
   }

@@ -84,9 +84,13 @@ struct view {
   int G2(int xa, int ya, int xb, int yb) const { return get_line2(xa, ya, xb, yb, p, cs, 100); }
   int G2w(int xa, int ya, int xb, int yb) const { return get_line2(xa, ya, xb, yb, p, cs, 101); }
 
-  // The width of the first black run of row y, met from the left edge of the frame, and of the
-  // last one, met from its right edge.
+  // The width of the first black run of row y, met from the left edge of the frame, the first
+  // column past it, and the width of the last run, met from the right edge.
   int first_stroke(int y) const { return bR(x0 + R(x0, y), y); }
+  int past_first_stroke(int y) const {
+    const int x = x0 + R(x0, y);
+    return x + bR(x, y);
+  }
   int last_stroke(int y) const {
     const int xr = x0 + W - 1;
     return bL(xr - L(xr, y), y);
