@@ -140,14 +140,6 @@ inline frame frame_of(const glyph_ctx *g) {
   return frame_of(g->box, g->cell, g->cs);
 }
 
-// The cell and the page alone, for the stages around the recognizers.
-inline view cell_view(const glyph_ctx *g) {
-  return frame_of(g).cell;
-}
-inline view page_view(const glyph_ctx *g) {
-  return frame_of(g).page;
-}
-
 // "Some row y from ya while y < yb passes the test", "every row ...", "the number of rows ...",
 // and the same over columns: the ranges are half open, as the descriptions write them; an
 // inclusive "from a to b" is written (a, b + 1). An empty range has no row, so some_row is false

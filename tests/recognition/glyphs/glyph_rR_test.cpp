@@ -148,7 +148,7 @@ TEST(GlyphrR, BottomNotchMayContinueOneColumnLeft) {
        0},
   };
   for (notch_case &c : cases) {
-    const glyph::view page = glyph::page_view(&c.g->ctx);
+    const glyph::view page = glyph::frame_of(&c.g->ctx).page;
     EXPECT_EQ(glyph::bottom_notch(page, 2, c.g->b.y1, page.H), c.expected);
   }
 }
