@@ -45,12 +45,7 @@ code_t glyph_Uu(const glyph_ctx *g) {
     return bx->c;
 
   // The top is open and the middle hollow.
-  if (!glyph::some_col(x0 + W / 3, x1 - W / 3 + 1,
-                       [&](int x) { return page.Empty(x, x, y0, y0 + H / 3); }))
-    return bx->c;
-  if (glyph::count_cols(x0 + W / 3, x1 - W / 3 + 1,
-                        [&](int x) { return !page.White(x, x, y0 + H / 3, y1 - H / 3); }) > W / 4)
-    return bx->c;
+  if (!glyph::open_and_hollow(page, y0 + H / 3, y1 - H / 3)) return bx->c;
 
   // The bottom is closed.
   for (int x = x0 + W / 3; x <= x1 - W / 3; x++) {

@@ -46,12 +46,7 @@ code_t glyph_micro(const glyph_ctx *g) {
     return bx->c;
 
   // The top is open and the middle hollow.
-  if (!glyph::some_col(x0 + W / 3, x1 - W / 3 + 1,
-                       [&](int x) { return page.Empty(x, x, y0, y0 + H / 4); }))
-    return bx->c;
-  if (glyph::count_cols(x0 + W / 3, x1 - W / 3 + 1,
-                        [&](int x) { return !page.White(x, x, y0 + H / 4, y1 - H / 2); }) > W / 4)
-    return bx->c;
+  if (!glyph::open_and_hollow(page, y0 + H / 4, y1 - H / 2)) return bx->c;
 
   if (cell.row(H / 4, 0, W / 2) != 1 || cell.row(H - H / 2, W - W / 2, W - 1) != 1) return bx->c;
 

@@ -22,19 +22,20 @@ struct view {
 
   bool black(int x, int y) const { return pixel(p, x, y) < cs; }
 
-  int R(int x, int y) const { return loop(p, x, y, W, cs, COLOR_WHITE, RIGHT); }
-  int L(int x, int y) const { return loop(p, x, y, W, cs, COLOR_WHITE, LEFT); }
-  int D(int x, int y) const { return loop(p, x, y, H, cs, COLOR_WHITE, DOWN); }
-  int U(int x, int y) const { return loop(p, x, y, H, cs, COLOR_WHITE, UP); }
+  // Runs capped at the frame's width (horizontal) or height (vertical).
+  int R(int x, int y) const { return R(x, y, W); }
+  int L(int x, int y) const { return L(x, y, W); }
+  int D(int x, int y) const { return D(x, y, H); }
+  int U(int x, int y) const { return U(x, y, H); }
+  int bR(int x, int y) const { return bR(x, y, W); }
+  int bL(int x, int y) const { return bL(x, y, W); }
+  int bD(int x, int y) const { return bD(x, y, H); }
+  int bU(int x, int y) const { return bU(x, y, H); }
+
   int R(int x, int y, int cap) const { return loop(p, x, y, cap, cs, COLOR_WHITE, RIGHT); }
   int L(int x, int y, int cap) const { return loop(p, x, y, cap, cs, COLOR_WHITE, LEFT); }
   int D(int x, int y, int cap) const { return loop(p, x, y, cap, cs, COLOR_WHITE, DOWN); }
   int U(int x, int y, int cap) const { return loop(p, x, y, cap, cs, COLOR_WHITE, UP); }
-
-  int bR(int x, int y) const { return loop(p, x, y, W, cs, COLOR_BLACK, RIGHT); }
-  int bL(int x, int y) const { return loop(p, x, y, W, cs, COLOR_BLACK, LEFT); }
-  int bD(int x, int y) const { return loop(p, x, y, H, cs, COLOR_BLACK, DOWN); }
-  int bU(int x, int y) const { return loop(p, x, y, H, cs, COLOR_BLACK, UP); }
   int bR(int x, int y, int cap) const { return loop(p, x, y, cap, cs, COLOR_BLACK, RIGHT); }
   int bL(int x, int y, int cap) const { return loop(p, x, y, cap, cs, COLOR_BLACK, LEFT); }
   int bD(int x, int y, int cap) const { return loop(p, x, y, cap, cs, COLOR_BLACK, DOWN); }
@@ -185,6 +186,14 @@ inline bool bowed(const view &cell) {
   const int rt = cell.L(W - 1, H / 8), rb = cell.L(W - 1, 7 * H / 8);
   return (lb > l + e && lt > l + e && rb < r - e && rt < r - e) ||
          (lb < l - e && lt < l - e && rb > r + e && rt > r + e);
+}
+
+// Open at the top and hollow below: some page column from x0 + W/3 to x1 - W/3 is empty from the
+// top of the frame down to row ya, and at most W/4 of these columns hold black from ya to yb.
+inline bool open_and_hollow(const view &page, int ya, int yb) {
+  const int xa = page.x0 + page.W / 3, xb = page.x0 + page.W - 1 - page.W / 3 + 1;
+  return some_col(xa, xb, [&](int x) { return page.Empty(x, x, page.y0, ya); }) &&
+         count_cols(xa, xb, [&](int x) { return !page.White(x, x, ya, yb); }) <= page.W / 4;
 }
 
 // weight := weight * f / 100, truncated (written ·f).
