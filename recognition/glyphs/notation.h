@@ -2,8 +2,8 @@
 // description: the opening of a recognizer (frame_of), white runs R, L, D, U and black runs bR,
 // bL, bD, bU (start included), crossings X, row and col, the rectangle tests Black, Empty, Solid,
 // White, the line shares G, G2, G2w, the strokes first met from the left and from the right,
-// the quantifiers some_row, every_row, count_rows (and their columns), and the weight factor
-// mulf (written ·f).
+// the quantifiers some_row, every_row, count_rows (and their columns), the weight factor mulf
+// (written ·f), and the measurements several recognizers share.
 #pragma once
 
 #include "recognition/glyphs/glyphs.h"
@@ -122,19 +122,8 @@ struct frame {
 
 inline frame frame_of(box *b, pix *cell, int cs) {
   const int W = b->x1 - b->x0 + 1, H = b->y1 - b->y0 + 1;
-  return frame{b,
-               view{cell, cs, 0, 0, W, H},
-               view{b->p, cs, b->x0, b->y0, W, H},
-               b->x0,
-               b->x1,
-               b->y0,
-               b->y1,
-               W,
-               H,
-               b->m1,
-               b->m2,
-               b->m3,
-               b->m4};
+  const view cell_view{cell, cs, 0, 0, W, H}, page_view{b->p, cs, b->x0, b->y0, W, H};
+  return {b, cell_view, page_view, b->x0, b->x1, b->y0, b->y1, W, H, b->m1, b->m2, b->m3, b->m4};
 }
 
 inline frame frame_of(const glyph_ctx *g) {
