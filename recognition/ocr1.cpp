@@ -61,9 +61,9 @@ bool upright_stem(box *b, pix *map, int cs, int &w, stem &st) {
   const int bottom = std::max(cell.first_stroke(H - 1), cell.first_stroke(H - 2));
   if (st.top > e + st.bmax + 1 && bottom > e + st.bmax + 1) {
     const int top_left = cell.R(0, yt), stem_left = cell.R(0, H / 2);
-    const bool both_sides = top_left < stem_left &&
-                            top_left + st.top > stem_left + cell.first_stroke(H / 2);
-    const bool flag = glyph::some_row(yt + 1, H / 4, [&](int y) { return cell.row(y) == 2; });
+    const bool both_sides =
+        top_left < stem_left && top_left + st.top > stem_left + cell.first_stroke(H / 2);
+    const bool flag = cell.some_row_crosses(yt + 1, H / 4, 2);
     if (both_sides || flag) return false;
   }
 
