@@ -27,6 +27,7 @@ void check_count(box *b, const char *who) {
 int setac(box *b, int code, int weight) {
   check_count(b, "setac");
   if (code == 0 || code == CODE_UNKNOWN) {
+    // Spelled as stored logs and callers expect it.
     std::fprintf(stderr, "\n#DEBUG: setac(%s) makes no sence!", decode(code, FORMAT_ASCII));
     return 0;
   }

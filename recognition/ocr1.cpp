@@ -61,9 +61,9 @@ bool upright_stem(box *b, pix *map, int cs, int &w, stem &st) {
   const int bottom = std::max(cell.first_stroke(H - 1), cell.first_stroke(H - 2));
   if (st.top > e + st.bmax + 1 && bottom > e + st.bmax + 1) {
     const int top_left = cell.R(0, yt), stem_left = cell.R(0, H / 2);
-    const bool both_sides = top_left < stem_left &&
-                            top_left + st.top > stem_left + cell.first_stroke(H / 2);
-    const bool flag = glyph::some_row(yt + 1, H / 4, [&](int y) { return cell.row(y) == 2; });
+    const bool both_sides =
+        top_left < stem_left && top_left + st.top > stem_left + cell.first_stroke(H / 2);
+    const bool flag = cell.some_row_crosses(yt + 1, H / 4, 2);
     if (both_sides || flag) return false;
   }
 
@@ -132,7 +132,7 @@ bool another_sign(box *b, pix *map, int cs, const stem &st) {
   int y = 5 * H / 8;
   while (y < H && cell.row(y) != 2) y++;
   if (y < H) {
-    const int g = cell.R(0, y) + cell.first_stroke(y);
+    const int g = cell.past_first_stroke(y);
     const int x = g + cell.R(g, y) / 2;
     if (cell.X(0, 5 * H / 8, x, 5 * H / 8) == 0 && cell.X(x, 5 * H / 8, x, y) == 0) return true;
   }

@@ -12,18 +12,14 @@ namespace {
 using glyph::mulf;
 
 void capital_B(const glyph_ctx *g) {
-  box *bx = g->box;
-  const int x0 = bx->x0, x1 = bx->x1, y0 = bx->y0, y1 = bx->y1;
-  const glyph::view page = glyph::page_view(g), cell = glyph::cell_view(g);
-  const int W = cell.W, H = cell.H;
+  const auto [bx, cell, page, x0, x1, y0, y1, W, H, m1, m2, m3, m4] = glyph::frame_of(g);
   if (W < 3 || H < 5 || g->holes.num < 2) return;
   int weight = 100;
 
   // The stem: the left half holds black in the upper half, the left third below.
-  for (int y = y0; y < y1 - H / 2; y++)
-    if (!page.Black(x0, x0 + W / 2, y, y)) return;
-  for (int y = y1 - H / 2; y < y1; y++)
-    if (!page.Black(x0, x0 + W / 3, y, y)) return;
+  if (!glyph::every_row(y0, y1 - H / 2, [&](int y) { return page.Black(x0, x0 + W / 2, y, y); }) ||
+      !glyph::every_row(y1 - H / 2, y1, [&](int y) { return page.Black(x0, x0 + W / 3, y, y); }))
+    return;
 
   if (page.black(x1, y0)) return;
   if (page.col(x0 + W / 2) != 3 && page.col(x1 - W / 3) != 3) return;
@@ -48,8 +44,9 @@ void capital_B(const glyph_ctx *g) {
   while (yw < 3 * H / 4 && cell.row(yw) != 1) yw++;
   if (yw >= 3 * H / 4) return;
 
-  if (!(page.R(x0, y0 + yw) <= page.R(x0, y0 + H / 4) + W / 32 || page.black(x0, y0) ||
-        page.black(x0, y1)))
+  // The waist does not cut into the left side, unless a left corner is square.
+  if (page.R(x0, y0 + yw) > page.R(x0, y0 + H / 4) + W / 32 && !page.black(x0, y0) &&
+      !page.black(x0, y1))
     return;
 
   // A glyph bulging at the middle on the left with all four corners rounded is an 8.
@@ -100,15 +97,13 @@ void capital_B(const glyph_ctx *g) {
 
 // Proposes b; true when it is certain.
 bool small_b(const glyph_ctx *g) {
-  box *bx = g->box;
-  const int x0 = bx->x0, x1 = bx->x1, y0 = bx->y0, y1 = bx->y1;
-  const glyph::view page = glyph::page_view(g), cell = glyph::cell_view(g);
-  const int W = cell.W, H = cell.H;
+  const auto [bx, cell, page, x0, x1, y0, y1, W, H, m1, m2, m3, m4] = glyph::frame_of(g);
   if (W < 4 || H < 5 || g->holes.num < 1) return false;
 
   // The stem reaches from the top down to the bottom.
-  for (int y = y0; y <= y1 - H / 32 - 2; y++)
-    if (!page.Black(x0, x0 + W / 2, y, y)) return false;
+  if (!glyph::every_row(y0, y1 - H / 32 - 1,
+                        [&](int y) { return page.Black(x0, x0 + W / 2, y, y); }))
+    return false;
 
   if (!page.Black(x0 + W / 2, x0 + W / 2, y1 - H / 3, y1)) return false;
   if (!page.Black(x1 - W / 2, x1, y1 - H / 3, y1 - H / 3)) return false;
@@ -122,8 +117,8 @@ bool small_b(const glyph_ctx *g) {
   if (page.row(yq) >= 2 && page.row(yq - 1) >= 2 && (H <= 15 || page.row(yt) >= 2)) return false;
 
   // The lower half is mostly the two sides of the bowl.
-  int two = 0, other = 0;
-  for (int y = H / 2; y < H - H / 8; y++) (cell.row(y) == 2 ? two : other)++;
+  const int two = glyph::count_rows(H / 2, H - H / 8, [&](int y) { return cell.row(y) == 2; });
+  const int other = glyph::count_rows(H / 2, H - H / 8, [&](int y) { return cell.row(y) != 2; });
   if (two < 2 * other) return false;
 
   if (g->holes.num != 1 || g->holes.hole[0].y0 < H / 4) return false;
@@ -139,9 +134,10 @@ bool small_b(const glyph_ctx *g) {
 }  // namespace
 
 code_t glyph_Bb(const glyph_ctx *g) {
+  const auto [bx, cell, page, x0, x1, y0, y1, W, H, m1, m2, m3, m4] = glyph::frame_of(g);
   capital_B(g);
   if (small_b(g)) return 'b';
-  return g->box->c;
+  return bx->c;
 }
 
 }  // namespace tavu

@@ -12,11 +12,8 @@ namespace {
 using glyph::mulf;
 
 void capital_D(const glyph_ctx *g) {
-  box *bx = g->box;
-  const int x0 = bx->x0, x1 = bx->x1, y0 = bx->y0, y1 = bx->y1;
-  const glyph::view page = glyph::page_view(g), cell = glyph::cell_view(g);
-  const int W = cell.W, H = cell.H;
-  const int Wc = g->cell->x, Hc = g->cell->y;
+  const auto [bx, cell, page, x0, x1, y0, y1, W, H, m1, m2, m3, m4] = glyph::frame_of(g);
+  const int Wc = cell.p->x, Hc = cell.p->y;  // the cell's own size
   if (H < 4 || g->holes.num < 1) return;
 
   if (!page.Black(x0, x0 + W / 3, y0 + H / 2, y0 + H / 2)) return;
@@ -71,11 +68,8 @@ void capital_D(const glyph_ctx *g) {
 }
 
 void small_d(const glyph_ctx *g) {
-  box *bx = g->box;
-  const int x0 = bx->x0, x1 = bx->x1, y0 = bx->y0, y1 = bx->y1;
-  const glyph::view page = glyph::page_view(g), cell = glyph::cell_view(g);
-  const int W = cell.W, H = cell.H;
-  const int Wc = g->cell->x, Hc = g->cell->y;
+  const auto [bx, cell, page, x0, x1, y0, y1, W, H, m1, m2, m3, m4] = glyph::frame_of(g);
+  const int Wc = cell.p->x, Hc = cell.p->y;  // the cell's own size
   if (H < 4 || g->holes.num < 1) return;
   int weight = 100;
 
@@ -95,10 +89,7 @@ void small_d(const glyph_ctx *g) {
   if (cell.L(Wc - 1, 3 * Hc / 4, W - 1) + 1 < cell.L(Wc - 1, Hc / 4, W - 1)) return;
 
   // Columns through the bowl meet its top and its bottom.
-  int columns = 0;
-  for (int x = 0; x < W; x++)
-    if (cell.col(x, 0, H - 1) == 2) columns++;
-  if (columns < W / 8 + 1) return;
+  if (glyph::count_cols(0, W, [&](int x) { return cell.col(x) == 2; }) < W / 8 + 1) return;
 
   // Below the top quarter, rows through bowl and stem must outnumber the rows meeting more.
   int k = H / 6 + 1;
@@ -110,10 +101,10 @@ void small_d(const glyph_ctx *g) {
   if (k > 0) return;
 
   // The stem rises alone at the top right.
-  int rows = 0;
-  for (int y = 0; y < H / 2; y++)
-    if (cell.row(y) == 1 && cell.row(y, W / 2, W - 1) == 1) rows++;
-  if (rows < H / 8 + 1) return;
+  if (glyph::count_rows(0, H / 2, [&](int y) {
+        return cell.row(y) == 1 && cell.row(y, W / 2, W - 1) == 1;
+      }) < H / 8 + 1)
+    return;
 
   if (g->holes.hole[0].y0 < H / 4) return;
 
@@ -130,8 +121,8 @@ void small_d(const glyph_ctx *g) {
 }  // namespace
 
 code_t glyph_Dd(const glyph_ctx *g) {
-  const box *bx = g->box;
-  if (bx->x1 - bx->x0 + 1 < 3) return bx->c;
+  const auto [bx, cell, page, x0, x1, y0, y1, W, H, m1, m2, m3, m4] = glyph::frame_of(g);
+  if (W < 3) return bx->c;
   capital_D(g);
   small_d(g);
   return bx->c;

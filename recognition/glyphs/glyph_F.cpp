@@ -10,11 +10,8 @@ namespace tavu {
 using glyph::mulf;
 
 code_t glyph_F(const glyph_ctx *g) {
-  box *const bx = g->box;
-  const glyph::view cell = glyph::cell_view(g), page = glyph::page_view(g);
-  const int W = cell.W, H = cell.H;
-  const int Wc = g->cell->x, Hc = g->cell->y;
-  const int x0 = bx->x0, y0 = bx->y0, y1 = bx->y1;
+  const auto [bx, cell, page, x0, x1, y0, y1, W, H, m1, m2, m3, m4] = glyph::frame_of(g);
+  const int Wc = cell.p->x, Hc = cell.p->y;  // the cell's own size
   if (W < 3 || H < 5 || g->holes.num > 1) return bx->c;
   int weight = 100;
 
@@ -23,50 +20,36 @@ code_t glyph_F(const glyph_ctx *g) {
   if (!page.Black(x0, x0 + W / 2, y0 + H / 4, y0 + H / 4)) return bx->c;
 
   // Open at the bottom right.
-  {
-    int umax = 0;
-    for (int j = 0; j < H / 4; j++) {
-      const int u = cell.L(W - 1, H - 1 - j);
-      if (u < 3 || 3 * u < W) return bx->c;
-      umax = std::max(umax, u);
-    }
-    if (umax < W / 2) return bx->c;
+  int umax = 0;
+  for (int y = H - H / 4; y < H; y++) {
+    const int u = cell.L(W - 1, y);
+    if (u < 3 || 3 * u < W) return bx->c;
+    umax = std::max(umax, u);
   }
+  if (umax < W / 2) return bx->c;
 
   // The top arm.
-  {
-    bool arm = false;
-    for (int y = 0; y < H / 4 && !arm; y++) arm = cell.bR(cell.R(0, y), y) > W / 2;
-    if (!arm) return bx->c;
-  }
+  if (!glyph::some_row(0, H / 4, [&](int y) { return cell.first_stroke(y) > W / 2; })) return bx->c;
 
   // The middle arm stands out from the stem as seen low down.
-  {
-    const int yb = H - H / 4 - 1;
-    const int s = cell.bR(cell.R(0, yb), yb);
-    bool arm = false;
-    for (int y = H / 3; y < H - H / 3 - 1 && !arm; y++) {
-      const int b = cell.bR(cell.R(0, y), y);
-      arm = b > W / 3 && ((2 * s < b && W > 8) || s + 1 < b);
-    }
-    if (!arm) return bx->c;
-  }
+  const int s = cell.first_stroke(H - H / 4 - 1);
+  if (!glyph::some_row(H / 3, H - H / 3 - 1, [&](int y) {
+        const int b = cell.first_stroke(y);
+        return b > W / 3 && ((2 * s < b && W > 8) || s + 1 < b);
+      }))
+    return bx->c;
 
   // Between the arms the white reaches in from the right edge.
-  {
-    bool open = false;
-    for (int y = std::max(H / 8, 1); y < H - H / 2 - 1 && !open; y++) {
-      const int d = cell.L(W - 1, y);
-      open = d > 1 && d + cell.L(W - d, y - cell.U(W - d, y, H / 4) + 1) >= W / 3;
-    }
-    if (!open) return bx->c;
-  }
+  if (!glyph::some_row(std::max(H / 8, 1), H - H / 2 - 1, [&](int y) {
+        const int d = cell.L(W - 1, y);
+        return d > 1 && d + cell.L(W - d, y - cell.U(W - d, y, H / 4) + 1) >= W / 3;
+      }))
+    return bx->c;
 
   // The stem.
-  for (int y = 1; y <= H / 2; y++)
-    if (!cell.Black(0, W / 2, y, y)) return bx->c;
-  for (int y = H / 2; y <= H - 1; y++)
-    if (!cell.Black(0, W / 3, y, y)) return bx->c;
+  if (!glyph::every_row(1, H / 2 + 1, [&](int y) { return cell.Black(0, W / 2, y, y); }) ||
+      !glyph::every_row(H / 2, H, [&](int y) { return cell.Black(0, W / 3, y, y); }))
+    return bx->c;
 
   // A foot reaching to the right.
   if (cell.L(W - 1, H - 1) <= W / 3) {
@@ -79,11 +62,9 @@ code_t glyph_F(const glyph_ctx *g) {
 
   if (cell.R(0, Hc / 4) < cell.R(0, 3 * Hc / 4) - 1 || g->holes.num > 0) return bx->c;
 
-  {
-    bool arms = false;
-    for (int x = W / 4; x < W - 1 && !arms; x++) arms = cell.col(x, 0, H - 2) == 2;
-    if (!arms) return bx->c;
-  }
+  // A column crossing both arms.
+  if (!glyph::some_col(W / 4, W - 1, [&](int x) { return cell.col(x, 0, H - 2) == 2; }))
+    return bx->c;
   // A rounded top-left corner.
   if (H < 20 && cell.black(1, 1) && cell.black(0, 2) && !cell.black(W - 2, 0) &&
       !cell.black(W - 1, 0) && !cell.black(0, 0) && !cell.black(1, 0) && !cell.black(0, 1))
@@ -104,7 +85,7 @@ code_t glyph_F(const glyph_ctx *g) {
     if (k > 0) mulf(weight, 98);
   }
 
-  if (!g->ascender && H <= 8 * (bx->m2 - y0) && cell.col(2 * W / 3, 0, H - 1) < 2) mulf(weight, 90);
+  if (!g->ascender && H <= 8 * (m2 - y0) && cell.col(2 * W / 3, 0, H - 1) < 2) mulf(weight, 90);
 
   if (g->descender) mulf(weight, 99);
   setac(bx, 'F', weight);

@@ -11,10 +11,7 @@ namespace tavu {
 using glyph::mulf;
 
 code_t glyph_H(const glyph_ctx *g) {
-  box *const bx = g->box;
-  const glyph::view cell = glyph::cell_view(g), page = glyph::page_view(g);
-  const int W = cell.W, H = cell.H;
-  const int x0 = bx->x0, x1 = bx->x1, y0 = bx->y0, y1 = bx->y1;
+  const auto [bx, cell, page, x0, x1, y0, y1, W, H, m1, m2, m3, m4] = glyph::frame_of(g);
   if (W < 3 || H < 4 || g->holes.num > 1) return bx->c;
 
   if (cell.row(H / 4) != 2 && cell.row(H / 4 - 1) != 2) return bx->c;
@@ -28,13 +25,14 @@ code_t glyph_H(const glyph_ctx *g) {
     if (s > W / 2) return bx->c;
     ms = std::max(ms, s);
   }
-  for (int y = H / 4; y < H - H / 4 - 1; y++)
-    if (ms - (cell.R(0, y) + cell.L(W - 1, y)) > W / 5) return bx->c;
+  if (glyph::some_row(H / 4, H - H / 4 - 1,
+                      [&](int y) { return ms - (cell.R(0, y) + cell.L(W - 1, y)) > W / 5; }))
+    return bx->c;
 
   // The crossbar: the longest first black run in the middle third.
   int bar = 0, yc = y0 + H / 3;
   for (int y = y0 + H / 3; y < y1 - H / 3; y++) {
-    const int t = page.bR(x0 + page.R(x0, y), y);
+    const int t = page.first_stroke(y);
     if (t > bar) {
       bar = t;
       yc = y;
@@ -43,22 +41,21 @@ code_t glyph_H(const glyph_ctx *g) {
   if (bar <= W / 2) return bx->c;
   yc -= y0;
   if (cell.row(yc) != 1 && cell.row(yc + 1) != 1) return bx->c;
-  for (int y = yc; y < H - H / 4; y++)
-    if (cell.row(y) >= 3 && cell.row(y + 1) >= 3) return bx->c;
+  if (glyph::some_row(yc, H - H / 4,
+                      [&](int y) { return cell.row(y) >= 3 && cell.row(y + 1) >= 3; }))
+    return bx->c;
 
   // Gaps above and below the bar, and a column crossing only the bar.
-  bool open_above = false, open_below = false, bar_only = false;
-  for (int x = x0 + W / 4; x <= x1 - W / 4; x++) {
-    open_above = open_above || page.Empty(x, x, y0, y0 + H / 4);
-    open_below = open_below || page.Empty(x, x, y1 - H / 4, y1);
-    bar_only = bar_only || page.col(x, y0 + H / 8, y1 - H / 8) == 1;
-  }
-  if (!open_above || !open_below || !bar_only) return bx->c;
+  const int xa = x0 + W / 4, xb = x1 - W / 4 + 1;
+  if (!glyph::some_col(xa, xb, [&](int x) { return page.Empty(x, x, y0, y0 + H / 4); }) ||
+      !glyph::some_col(xa, xb, [&](int x) { return page.Empty(x, x, y1 - H / 4, y1); }) ||
+      !glyph::some_col(xa, xb, [&](int x) { return page.col(x, y0 + H / 8, y1 - H / 8) == 1; }))
+    return bx->c;
 
-  bool posts_top = false, posts_bottom = false;
-  for (int y = y0; y <= y0 + H / 4 && !posts_top; y++) posts_top = page.row(y) == 2;
-  for (int y = y1 - H / 4; y <= y1 && !posts_bottom; y++) posts_bottom = page.row(y) == 2;
-  if (!posts_top || !posts_bottom) return bx->c;
+  // Both posts near the top and near the bottom.
+  if (!page.some_row_crosses(y0, y0 + H / 4 + 1, 2) ||
+      !page.some_row_crosses(y1 - H / 4, y1 + 1, 2))
+    return bx->c;
 
   if (!page.Black(x1 - W / 8, x1, y0, y0 + H / 8) || !page.Black(x0, x0 + W / 8, y1 - H / 8, y1))
     return bx->c;
@@ -79,13 +76,9 @@ code_t glyph_H(const glyph_ctx *g) {
   // A narrow gap with a left post thinning towards the bottom.
   {
     const int yd = H - H / 4 - 1;
-    const int X = cell.bR(cell.R(0, H / 4), H / 4);
-    const int Y = cell.bR(cell.R(0, yd), yd);
-    const int Z = cell.bL(W - 1 - cell.L(W - 1, yd), yd);
+    const int X = cell.first_stroke(H / 4), Y = cell.first_stroke(yd), Z = cell.last_stroke(yd);
     const int yg = H / 2 + H / 8 + 1;
-    int x = cell.R(0, yg);
-    x += cell.bR(x, yg);
-    const int gap = cell.R(x, yg);
+    const int gap = cell.R(cell.past_first_stroke(yg), yg);
     if (gap < W / 2 - 1 && 6 * Y < 5 * X && 6 * Y < 5 * Z && Y < X && Y < Z) return bx->c;
   }
 

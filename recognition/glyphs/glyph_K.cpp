@@ -10,16 +10,13 @@ namespace tavu {
 using glyph::mulf;
 
 code_t glyph_K(const glyph_ctx *g) {
-  box *const bx = g->box;
-  const glyph::view cell = glyph::cell_view(g), page = glyph::page_view(g);
-  const int W = cell.W, H = cell.H;
-  const int x0 = bx->x0, x1 = bx->x1, y0 = bx->y0, y1 = bx->y1;
+  const auto [bx, cell, page, x0, x1, y0, y1, W, H, m1, m2, m3, m4] = glyph::frame_of(g);
   if (W < 3 || H < 4 || g->holes.num > 1) return bx->c;
   int weight = 100;
 
   // The stem.
-  for (int y = H / 8; y < H - H / 8; y++)
-    if (!cell.Black(0, W / 2, y, y)) return bx->c;
+  if (!glyph::every_row(H / 8, H - H / 8, [&](int y) { return cell.Black(0, W / 2, y, y); }))
+    return bx->c;
 
   // The upper notch between the arm and the stem, hanging from the top.
   {
@@ -35,29 +32,19 @@ code_t glyph_K(const glyph_ctx *g) {
   // The lower notch, rising from the bottom; a step to the left continues it.
   {
     int vmax = 0;
-    for (int x = x0 + W / 4; x <= x1 - W / 4; x++) {
-      int w = page.U(x, y1);
-      if (w > 0) {
-        const int u = page.U(x - 1, y1 - w - 1);
-        if (u > 1) w += u - 1;
-      }
-      vmax = std::max(vmax, w);
-    }
+    for (int x = x0 + W / 4; x <= x1 - W / 4; x++)
+      vmax = std::max(vmax, glyph::bottom_notch(page, x, y1, H));
     if (vmax <= H / 8) return bx->c;
     if (vmax < H / 4) weight = 80;
   }
 
-  {
-    bool two_arms = false;
-    for (int x = x0 + W / 3; x <= x1 - W / 8 && !two_arms; x++) two_arms = page.col(x, y0, y1) == 2;
-    if (!two_arms) return bx->c;
-    bool top = false, junction = W > 9, bottom = false;
-    for (int y = y0; y <= y0 + H / 4 && !top; y++) top = page.row(y) == 2;
-    for (int y = y0 + H / 3; y <= y1 - H / 3 && !junction; y++) junction = page.row(y) == 1;
-    for (int y = y1 - H / 4; y <= y1 && !bottom; y++) bottom = page.row(y) == 2;
-    if (!top || !junction || !bottom) return bx->c;
-    if (!page.Black(x1 - W / 3, x1, y0, y0 + H / 8)) return bx->c;
-  }
+  // The arms apart from the stem near the top and near the bottom, meeting it in the middle.
+  if (!page.some_col_crosses(x0 + W / 3, x1 - W / 8 + 1, 2)) return bx->c;
+  if (!page.some_row_crosses(y0, y0 + H / 4 + 1, 2) ||
+      (W <= 9 && !page.some_row_crosses(y0 + H / 3, y1 - H / 3 + 1, 1)) ||
+      !page.some_row_crosses(y1 - H / 4, y1 + 1, 2))
+    return bx->c;
+  if (!page.Black(x1 - W / 3, x1, y0, y0 + H / 8)) return bx->c;
 
   // The left edge receding in the middle (as in X) is no straight stem.
   if (H > 16 && cell.R(0, H / 4) + cell.R(0, 3 * H / 4) < 2 * cell.R(0, H / 2) - W / 32 - 2)
@@ -73,8 +60,8 @@ code_t glyph_K(const glyph_ctx *g) {
 
   // Landmarks: stem centres (sa, sb), the upper arm tip (N, M), the lower arm tip (J, I), the
   // notch (L, K) and the junction (O, P), as a column and a row (or margin and row).
-  const int sa = cell.R(0, H / 4) + cell.bR(cell.R(0, H / 4), H / 4) / 2;
-  const int sb = cell.R(0, H - H / 4) + cell.bR(cell.R(0, H - H / 4), H - H / 4) / 2;
+  const int sa = cell.R(0, H / 4) + cell.first_stroke(H / 4) / 2;
+  const int sb = cell.R(0, H - H / 4) + cell.first_stroke(H - H / 4) / 2;
   int N = 0, M = cell.L(W - 1, 0);
   int J = H - 1, I = cell.L(W - 1, H - 1);
   int L = H / 2, K = cell.L(W - 1, H / 2);
@@ -94,9 +81,8 @@ code_t glyph_K(const glyph_ctx *g) {
         L = y;
       }
     const int y = H / 2 - q;
-    int second = cell.R(0, y);
-    second += cell.bR(second, y);
-    second += cell.R(second, y);
+    const int past = cell.past_first_stroke(y);
+    const int second = past + cell.R(past, y);
     for (const int x : {second, W - cell.L(W - 1, y) - 1})
       if (x < O) {
         O = x;
@@ -130,7 +116,7 @@ code_t glyph_K(const glyph_ctx *g) {
     if (g->holes.num > 0 && g->holes.hole[0].y1 < H - H / 3 - 1) return bx->c;
   }
 
-  if (bx->m3) {
+  if (m3) {
     if (!g->ascender) mulf(weight, 96);
     if (g->descender) mulf(weight, 96);
   }

@@ -8,9 +8,7 @@ namespace tavu {
 using glyph::mulf;
 
 code_t glyph_M(const glyph_ctx *g) {
-  box *const bx = g->box;
-  const glyph::view cell = glyph::cell_view(g);
-  const int W = cell.W, H = cell.H;
+  const auto [bx, cell, page, x0, x1, y0, y1, W, H, m1, m2, m3, m4] = glyph::frame_of(g);
   if (W < 5 || H < 4 || g->holes.num > 1) return bx->c;
   int weight = 100;
 
@@ -73,7 +71,7 @@ code_t glyph_M(const glyph_ctx *g) {
   if (g->holes.num > 0) return bx->c;
 
   // With a thin left leg the V must stand free of both legs just above its bottom.
-  if (7 * (cell.bR(cell.R(0, 3 * H / 4), 3 * H / 4) + 1) < W) {
+  if (7 * (cell.first_stroke(3 * H / 4) + 1) < W) {
     const int y = vd - 1;
     if (cell.row(y, xv, W - 1) != 2 || cell.row(y, 0, xv) != 2) return bx->c;
   }
@@ -83,8 +81,7 @@ code_t glyph_M(const glyph_ctx *g) {
   // With four strokes at both quarter heights, the strokes of the V converge going down.
   if (cell.row(H / 4) == 4 && cell.row(3 * H / 4) == 4) {
     auto second_run = [&](int y) {
-      int x = cell.R(0, y);
-      x += cell.bR(x, y);
+      const int x = cell.past_first_stroke(y);
       return x + cell.R(x, y);
     };
     const int p1 = second_run(H / 4), p2 = p1 + cell.bR(p1, H / 4);

@@ -11,10 +11,7 @@ namespace tavu {
 using glyph::mulf;
 
 code_t glyph_N(const glyph_ctx *g) {
-  box *const bx = g->box;
-  const glyph::view cell = glyph::cell_view(g), page = glyph::page_view(g);
-  const int W = cell.W, H = cell.H;
-  const int x0 = bx->x0, x1 = bx->x1, y0 = bx->y0, y1 = bx->y1;
+  const auto [bx, cell, page, x0, x1, y0, y1, W, H, m1, m2, m3, m4] = glyph::frame_of(g);
   if (W < 5 || H < 4 || g->holes.num > 1) return bx->c;
   if (cell.row(0) != 2 && cell.row(1) != 2) return bx->c;
   if (cell.row(H - 1) != 2 && cell.row(H - 2) != 2) return bx->c;
@@ -36,7 +33,7 @@ code_t glyph_N(const glyph_ctx *g) {
     // Thick form: the left stem must be at least 1.5 times the right one.
     int yi = yj;
     while (yi > H / 8 && cell.row(yi) != 2) yi--;
-    if (2 * cell.bR(cell.R(0, yi), yi) < 3 * cell.bL(W - 1 - cell.L(W - 1, yi), yi)) return bx->c;
+    if (2 * cell.first_stroke(yi) < 3 * cell.last_stroke(yi)) return bx->c;
     // The diagonal falls from the upper left to the lower right.
     const int xa = W / 2 - W / 8 - 1, xb = W / 2 + W / 8 + 1;
     if (cell.bU(xb, yj, W) >= cell.bU(xa, yj, W) || cell.bD(xa, yj, W) >= cell.bD(xb, yj, W))
@@ -53,7 +50,7 @@ code_t glyph_N(const glyph_ctx *g) {
     // The row where the diagonal leaves the left stem.
     int y = 1, s = 0;
     for (; y < 5 * H / 8; y++) {
-      s = cell.R(0, y) + cell.bR(cell.R(0, y), y);
+      s = cell.past_first_stroke(y);
       if (s > 3 * W / 4) {
         y = H / 2;
         break;
@@ -90,9 +87,7 @@ code_t glyph_N(const glyph_ctx *g) {
   // The gap right of the left stem widens going down.
   int f = 0;
   for (int y = std::max(Y, G); y < y1 - H / 4; y++) {
-    int x = page.R(x0, y);
-    x += page.bR(x0 + x, y);
-    f = page.R(x0 + x, y);
+    f = page.R(page.past_first_stroke(y), y);
     if (f + W / 16 + 1 < gap && weight > 98) mulf(weight, 99);
     if (f + W / 8 + 1 < gap) break;
     gap = std::max(gap, f);
@@ -102,10 +97,8 @@ code_t glyph_N(const glyph_ctx *g) {
   // Near the foot the diagonal has reached the right stem.
   {
     const int y = 7 * H / 8;
-    int x = cell.R(0, y);
-    x += cell.bR(x, y);
-    x += cell.R(x, y);
-    if (x < 5 * (W - cell.L(W - 1, y)) / 8) return bx->c;
+    const int x = cell.past_first_stroke(y);
+    if (x + cell.R(x, y) < 5 * (W - cell.L(W - 1, y)) / 8) return bx->c;
   }
 
   if (!g->ascender) {

@@ -1,4 +1,6 @@
 // U and u: two stems joined by a round bottom, open at the top; the ascender decides the case.
+#include <algorithm>
+
 #include "recognition/candidates.h"
 #include "recognition/glyphs/glyphs.h"
 #include "recognition/glyphs/notation.h"
@@ -8,15 +10,12 @@ namespace tavu {
 using glyph::mulf;
 
 code_t glyph_Uu(const glyph_ctx *g) {
-  box *bx = g->box;
-  const int x0 = bx->x0, x1 = bx->x1, y0 = bx->y0, y1 = bx->y1;
-  const glyph::view page = glyph::page_view(g), cell = glyph::cell_view(g);
-  const int W = cell.W, H = cell.H;
+  const auto [bx, cell, page, x0, x1, y0, y1, W, H, m1, m2, m3, m4] = glyph::frame_of(g);
   if (W < 3 || H < 4 || g->holes.num > 1) return bx->c;
   int weight = 100;
 
-  for (int y = y0 + H / 4; y < y1 - H / 4; y++)
-    if (page.row(y) < 2) return bx->c;
+  if (!glyph::every_row(y0 + H / 4, y1 - H / 4, [&](int y) { return page.row(y) >= 2; }))
+    return bx->c;
 
   if (!cell.Black(W / 2, W / 2, H / 2, H - 1)) return bx->c;
   if (!cell.Black(W / 2, W - 1, H / 2, H / 2)) return bx->c;
@@ -40,21 +39,13 @@ code_t glyph_Uu(const glyph_ctx *g) {
   }
   if (k == 0) return bx->c;
 
-  // The right stem.
-  k = H / 16 + 1;
-  for (int y = H / 8; y < H - H / 4 && k > 0; y++)
-    if (y < H / 2 && cell.row(y, W - W / 2, W - 1) != 1) k--;
-  if (k == 0) return bx->c;
+  // The right stem: a single stroke above the middle, tolerated H/16 times.
+  if (glyph::count_rows(H / 8, std::min(H - H / 4, H / 2),
+                        [&](int y) { return cell.row(y, W - W / 2, W - 1) != 1; }) > H / 16)
+    return bx->c;
 
   // The top is open and the middle hollow.
-  bool open = false;
-  for (int x = x0 + W / 3; x <= x1 - W / 3; x++)
-    if (page.Empty(x, x, y0, y0 + H / 3)) open = true;
-  if (!open) return bx->c;
-  int inked = 0;
-  for (int x = x0 + W / 3; x <= x1 - W / 3; x++)
-    if (!page.White(x, x, y0 + H / 3, y1 - H / 3)) inked++;
-  if (inked > W / 4) return bx->c;
+  if (!glyph::open_and_hollow(page, y0 + H / 3, y1 - H / 3)) return bx->c;
 
   // The bottom is closed.
   for (int x = x0 + W / 3; x <= x1 - W / 3; x++) {

@@ -10,10 +10,7 @@ namespace tavu {
 using glyph::mulf;
 
 code_t glyph_Vv(const glyph_ctx *g) {
-  box *bx = g->box;
-  const int x0 = bx->x0, x1 = bx->x1, y0 = bx->y0, y1 = bx->y1;
-  const glyph::view page = glyph::page_view(g), cell = glyph::cell_view(g);
-  const int W = cell.W, H = cell.H;
+  const auto [bx, cell, page, x0, x1, y0, y1, W, H, m1, m2, m3, m4] = glyph::frame_of(g);
   if (W < 3 || H < 4 || g->holes.num > 1) return bx->c;
   int weight = 100;
 
@@ -51,19 +48,19 @@ code_t glyph_Vv(const glyph_ctx *g) {
   if (!(cell.L(W - 1, H / 6) < cell.L(W - 1, y2))) return bx->c;
 
   // A wide bottom is no V.
-  if (W >= 15 && 2 * cell.bR(cell.R(0, H - 1), H - 1) > W) return bx->c;
+  if (W >= 15 && 2 * cell.first_stroke(H - 1) > W) return bx->c;
 
   if (cell.row(H / 4, 0, W / 2) == 2 && cell.row(H - H / 4, W - W / 2, W - 1) == 2) return bx->c;
 
   // Stroke widths of a tall glyph: where one stroke remains low down it is the two arms merged,
   // wider than one arm; a stroke no wider is the stem of a Y.
-  if (y0 < bx->m2) {
-    auto first_run = [&](int y) { return cell.bR(cell.R(0, y), y); };
-    const int t = std::max(first_run(0), first_run(1)), m = first_run(H / 4), b = first_run(H - 1);
+  if (y0 < m2) {
+    const int t = std::max(cell.first_stroke(0), cell.first_stroke(1));
+    const int m = cell.first_stroke(H / 4), b = cell.first_stroke(H - 1);
     const int s = W / 32 + 2;
     if (t - m > s && b - m > s) return bx->c;
     if (t - m < s && cell.row(H - H / 4 - 1) == 1) {
-      const int low = first_run(H - H / 4 - 1);
+      const int low = cell.first_stroke(H - H / 4 - 1);
       if (low < m + 1) return bx->c;
       if (low == m + 1) mulf(weight, 99);
     }

@@ -13,115 +13,114 @@ using glyph::mulf;
 
 // A white pixel with black to its right, above it and above right: the inner corner of a
 // spur, searched for x in [xa, xb) and y in [ya, yb).
-bool spur(const glyph::view &v, int xa, int xb, int ya, int yb) {
-  for (int x = xa; x < xb; x++)
-    for (int y = ya; y < yb; y++)
-      if (!v.black(x, y) && v.black(x + 1, y) && v.black(x + 1, y - 1) && v.black(x, y - 1))
-        return true;
-  return false;
+bool spur(const glyph::view &cell, int xa, int xb, int ya, int yb) {
+  return glyph::some_col(xa, xb, [&](int x) {
+    return glyph::some_row(ya, yb, [&](int y) {
+      return !cell.black(x, y) && cell.black(x + 1, y) && cell.black(x + 1, y - 1) &&
+             cell.black(x, y - 1);
+    });
+  });
 }
 
 }  // namespace
 
 code_t glyph_cC(const glyph_ctx *g) {
-  const box *b = g->box;
-  const glyph::view v = glyph::cell_view(g), pg = glyph::page_view(g);
-  const int W = v.W, H = v.H;
-  const int x0 = b->x0, x1 = b->x1, y0 = b->y0, y1 = b->y1, u = x0 + W / 2;
-  if (W < 3 || H < 3 || g->holes.num > 1) return b->c;
+  const auto [bx, cell, page, x0, x1, y0, y1, W, H, m1, m2, m3, m4] = glyph::frame_of(g);
+  const int u = x0 + W / 2;
+  if (W < 3 || H < 3 || g->holes.num > 1) return bx->c;
 
-  if (!pg.Black(x0, x0 + W / 3, y0 + H / 2, y0 + H / 2)) return b->c;
-  if (!pg.Black(u, u, y1 - H / 3, y1)) return b->c;
-  if (!pg.Black(u, u, y0, y0 + H / 3)) return b->c;
-  if (pg.row((y0 + y1) / 2, x0, (x0 + x1) / 2) > 1) return b->c;
+  if (!page.Black(x0, x0 + W / 3, y0 + H / 2, y0 + H / 2)) return bx->c;
+  if (!page.Black(u, u, y1 - H / 3, y1)) return bx->c;
+  if (!page.Black(u, u, y0, y0 + H / 3)) return bx->c;
+  if (page.row((y0 + y1) / 2, x0, (x0 + x1) / 2) > 1) return bx->c;
 
   // The opening on the right.
   int j = y0 + H / 4;
-  while (j < y0 + 3 * H / 4 && pg.Black(u, x1, j, j)) j++;
-  if (j >= y0 + 3 * H / 4) return b->c;
+  while (j < y0 + 3 * H / 4 && page.Black(u, x1, j, j)) j++;
+  if (j >= y0 + 3 * H / 4) return bx->c;
 
-  const int A = v.bR(v.R(0, H / 2), H / 2);
-  if (A > W / 2) return b->c;
+  const int A = cell.first_stroke(H / 2);
+  if (A > W / 2) return bx->c;
 
   // The opening reaches down below the middle.
   int reach = 0;
   for (int x = u; x < x0 + 6 * W / 8; x++) {
-    const int r = pg.D(x, j) + j - 1;
+    const int r = page.D(x, j) + j - 1;
     if (r > reach) reach = r;
   }
-  if (reach < y0 + 5 * H / 8 - A / 2) return b->c;
+  if (reach < y0 + 5 * H / 8 - A / 2) return bx->c;
 
   // The row where the upper arm ends.
-  const int F = std::min(j - pg.U(x0 + 5 * W / 8, j) + 1, j - pg.U(u, j) + 1);
-  if (F > y0 + H / 4 + A / 2) return b->c;
+  const int F = std::min(j - page.U(x0 + 5 * W / 8, j) + 1, j - page.U(u, j) + 1);
+  if (F > y0 + H / 4 + A / 2) return bx->c;
 
   // The lower arm.
   int i = j;
-  while (i < y1 - H / 8 && !pg.Black(u, x1, i, i)) i++;
-  if (i - j < H / 6) return b->c;
-  if (pg.X(u, i - 1, x1, y0) <= 0) return b->c;
-  if (pg.R(x0, y0 + 3 * H / 4) > W / 16 && pg.X(u, F, x1, y1) <= 0 &&
-      pg.X(u, y1 - H / 4, x1, y1) <= 0)
-    return b->c;
+  while (i < y1 - H / 8 && !page.Black(u, x1, i, i)) i++;
+  if (i - j < H / 6) return bx->c;
+  if (page.X(u, i - 1, x1, y0) <= 0) return bx->c;
+  if (page.R(x0, y0 + 3 * H / 4) > W / 16 && page.X(u, F, x1, y1) <= 0 &&
+      page.X(u, y1 - H / 4, x1, y1) <= 0)
+    return bx->c;
 
-  int weight = spur(v, W / 2, W - 1, H / 2, H - H / 8 - 1) ? 95 : 100;
+  int weight = spur(cell, W / 2, W - 1, H / 2, H - H / 8 - 1) ? 95 : 100;
 
   // The left side bulges most at mid height.
-  for (int y = 0; y < H; y++)
-    if (v.R(0, y) < v.R(0, H / 2) - W / 32 - 1) return b->c;
+  if (glyph::some_row(0, H, [&](int y) { return cell.R(0, y) < cell.R(0, H / 2) - W / 32 - 1; }))
+    return bx->c;
 
   if (!g->ascender) {
     // Under the upper arm, the columns at both of its ends must not be crossed twice.
-    const int K = v.R(0, H / 2) + v.bR(v.R(0, H / 2), H / 2);
-    const int yk = H / 2 - v.U(K, H / 2) - 1;
-    const int M = v.bR(K, yk), N = v.R(K + M, yk);
-    if ((v.col(K, 1, H / 2) > 1 || v.col(K + 1, 1, H / 2) > 1) &&
-        (v.col(K + M + N - 1, 1, H / 2) > 1 || v.col(K + M + N, 1, H / 2) > 1))
-      return b->c;
+    const int K = cell.past_first_stroke(H / 2);
+    const int yk = H / 2 - cell.U(K, H / 2) - 1;
+    const int M = cell.bR(K, yk), N = cell.R(K + M, yk);
+    if ((cell.col(K, 1, H / 2) > 1 || cell.col(K + 1, 1, H / 2) > 1) &&
+        (cell.col(K + M + N - 1, 1, H / 2) > 1 || cell.col(K + M + N, 1, H / 2) > 1))
+      return bx->c;
   }
 
-  if (H > 16 && 3 * W < H && g->ascender && 2 * v.R(0, H / 2) >= v.R(0, H - H / 16 - 1) &&
-      v.row(H / 4) < 2)
-    return b->c;
+  if (H > 16 && 3 * W < H && g->ascender && 2 * cell.R(0, H / 2) >= cell.R(0, H - H / 16 - 1) &&
+      cell.row(H / 4) < 2)
+    return bx->c;
 
   // Solid bars on the left, top and bottom with an empty right side: a square bracket.
-  if (pg.Solid(x0, x0, y0, y1) && pg.Solid(x0, x1, y0, y0) && pg.Solid(x0, x1, y1, y1) &&
-      pg.Empty(x1, x1, y0 + 1, y1 - 1))
-    return b->c;
+  if (page.Solid(x0, x0, y0, y1) && page.Solid(x0, x1, y0, y0) && page.Solid(x0, x1, y1, y1) &&
+      page.Empty(x1, x1, y0 + 1, y1 - 1))
+    return bx->c;
 
   {
     // Closed on the right at mid height, with both ends reaching further right than the rows
     // just inside them.
-    const int M = v.R(0, H / 2) + W / 8, N = v.L(W - 1, H / 2);
-    if ((N < W / 2 || N <= 2) && g->ascender && H > 7 && M < v.R(0, 7 * H / 8) &&
-        M < v.R(0, H / 8) && v.L(W - 1, H - H / 16 - 1) < v.L(W - 1, H - H / 8 - 1) &&
-        v.L(W - 1, H / 16) < v.L(W - 1, H / 8))
-      return b->c;
+    const int M = cell.R(0, H / 2) + W / 8, N = cell.L(W - 1, H / 2);
+    if ((N < W / 2 || N <= 2) && g->ascender && H > 7 && M < cell.R(0, 7 * H / 8) &&
+        M < cell.R(0, H / 8) && cell.L(W - 1, H - H / 16 - 1) < cell.L(W - 1, H - H / 8 - 1) &&
+        cell.L(W - 1, H / 16) < cell.L(W - 1, H / 8))
+      return bx->c;
   }
 
   if (g->ascender) {
     // The lower arm turns into a bar at mid height.
     if (H > 15 && W > 7 && i - y0 - 1 < 9 * H / 16 && j - y0 <= H / 4 &&
-        v.D(5 * W / 8, i - y0 - 1) > H / 4) {
-      setac(g->box, 'G', 90);
-      return g->box->c;
+        cell.D(5 * W / 8, i - y0 - 1) > H / 4) {
+      setac(bx, 'G', 90);
+      return bx->c;
     }
-    if (!spur(v, W / 2, W - 1, 1, H / 4)) mulf(weight, 98);
+    if (!spur(cell, W / 2, W - 1, 1, H / 4)) mulf(weight, 98);
     if (2 * W < H) mulf(weight, 99);
   }
 
-  if (v.L(W - 1, H / 2) < 6 * W / 8) mulf(weight, 98);
-  const int top = v.D(W / 2, 0);
-  if (v.L(W - 1, H / 16) >= W / 2 && 2 < top && top < H / 2 && top > H / 8) return b->c;
+  if (cell.L(W - 1, H / 2) < 6 * W / 8) mulf(weight, 98);
+  const int top = cell.D(W / 2, 0);
+  if (cell.L(W - 1, H / 16) >= W / 2 && 2 < top && top < H / 2 && top > H / 8) return bx->c;
   if (H >= 3 * W && H > 12) mulf(weight, 99);
-  if (v.U(W - 1, H - 1) == 0 && v.U(W / 2, H - 1) > H / 8) mulf(weight, 95);
-  if (v.D(W - 1, 0) == 0 && top > H / 8) mulf(weight, 95);
-  if (v.R(0, H - H / 8 - 1) >= W / 2) mulf(weight, 95);
-  if (v.R(0, H / 8) >= W / 2) mulf(weight, 98);
+  if (cell.U(W - 1, H - 1) == 0 && cell.U(W / 2, H - 1) > H / 8) mulf(weight, 95);
+  if (cell.D(W - 1, 0) == 0 && top > H / 8) mulf(weight, 95);
+  if (cell.R(0, H - H / 8 - 1) >= W / 2) mulf(weight, 95);
+  if (cell.R(0, H / 8) >= W / 2) mulf(weight, 98);
 
   if (g->descender) mulf(weight, 96);
-  setac(g->box, g->ascender ? 'C' : 'c', weight);
-  return g->box->c;
+  setac(bx, g->ascender ? 'C' : 'c', weight);
+  return bx->c;
 }
 
 }  // namespace tavu

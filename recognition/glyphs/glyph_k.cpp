@@ -10,10 +10,7 @@ namespace tavu {
 using glyph::mulf;
 
 code_t glyph_k(const glyph_ctx *g) {
-  box *const bx = g->box;
-  const glyph::view cell = glyph::cell_view(g), page = glyph::page_view(g);
-  const int W = cell.W, H = cell.H;
-  const int x0 = bx->x0, x1 = bx->x1, y0 = bx->y0, y1 = bx->y1;
+  const auto [bx, cell, page, x0, x1, y0, y1, W, H, m1, m2, m3, m4] = glyph::frame_of(g);
   if (W < 3 || H < 4 || g->holes.num > 1) return bx->c;
   if (cell.row(0) != 1 && cell.row(1) != 1) return bx->c;
   int weight = 100;
@@ -32,7 +29,7 @@ code_t glyph_k(const glyph_ctx *g) {
     const int c = cell.R(0, H / 2 + H / 4);
     if (std::abs(a + c - 2 * b) > W / 16 + 1 || c - 1 > a) return bx->c;
   }
-  if (2 * y0 > bx->m1 + bx->m2) return bx->c;
+  if (2 * y0 > m1 + m2) return bx->c;
 
   if (!page.Black(x0, x0 + W / 2, y0, y0 + H / 4)) return bx->c;
   if (!page.Black(x0 + W / 2, x1, y1 - H / 3, y1)) return bx->c;
@@ -44,12 +41,10 @@ code_t glyph_k(const glyph_ctx *g) {
 
   if (g->holes.num > 0 && g->holes.hole[0].y0 > H / 4) return bx->c;
 
-  for (int y = y0 + 1; y < y0 + H / 2; y++)
-    if (page.Empty(x0, x1, y, y)) return bx->c;
+  if (!glyph::every_row(y0 + 1, y0 + H / 2, [&](int y) { return page.inked_row(y); })) return bx->c;
 
-  bool stem = false;
-  for (int x = x0; x <= x0 + W / 2 && !stem; x++) stem = page.G(x, y0, x, y1) > 50;
-  if (!stem) return bx->c;
+  if (!glyph::some_col(x0, x0 + W / 2 + 1, [&](int x) { return page.G(x, y0, x, y1) > 50; }))
+    return bx->c;
 
   // The notch between the arms: its deepest right margin dn at row yn.
   int dn = 0, yn = 5 * H / 8;
@@ -72,14 +67,11 @@ code_t glyph_k(const glyph_ctx *g) {
     if (cell.G(W - 1 - dn, yn, W - b / 2 - r - 1, H - 1) < 60) return bx->c;
   }
 
-  bool notch = false;
-  for (int y = H / 2; y < H - H / 4 && !notch; y++)
-    notch = cell.G(W - W / 4 - 1, y, W - 1, y) <= 12;
-  if (!notch) return bx->c;
+  if (!glyph::some_row(H / 2, H - H / 4,
+                       [&](int y) { return cell.G(W - W / 4 - 1, y, W - 1, y) <= 12; }))
+    return bx->c;
 
-  bool two = false;
-  for (int y = y0 + H / 3; y < y1 && !two; y++) two = page.row(y) == 2;
-  if (!two) return bx->c;
+  if (!page.some_row_crosses(y0 + H / 3, y1, 2)) return bx->c;
 
   // A hole can only be the closed loop of the upper arm.
   if (g->holes.num > 0) {
@@ -87,13 +79,12 @@ code_t glyph_k(const glyph_ctx *g) {
     if (h.x1 > W - W / 4 - 1 || h.y1 > H - H / 4 - 1 || h.y0 < H / 4) return bx->c;
   }
 
-  if (W >= 9 && 4 * cell.bR(cell.R(0, H - 1), H - 1) > 3 * W) return bx->c;
+  if (W >= 9 && 4 * cell.first_stroke(H - 1) > 3 * W) return bx->c;
 
   // The stem at a quarter height stands away from a top that begins at the left edge.
   {
-    const int r = cell.R(0, H / 4);
-    if (r > W / 4 && r + cell.bR(r, H / 4) > W / 2 && cell.R(0, 0) <= W / 4 &&
-        cell.L(W - 1, 0) >= W / 2)
+    if (cell.R(0, H / 4) > W / 4 && cell.past_first_stroke(H / 4) > W / 2 &&
+        cell.R(0, 0) <= W / 4 && cell.L(W - 1, 0) >= W / 2)
       mulf(weight, 90);
   }
 

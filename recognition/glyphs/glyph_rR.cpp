@@ -14,27 +14,23 @@ namespace {
 using glyph::mulf;
 
 void small_r(const glyph_ctx *g) {
-  box *bx = g->box;
-  const glyph::view cell = glyph::cell_view(g);
-  const int W = cell.W, H = cell.H;
-  if (H < 5 || W < 3 || g->holes.num > 1 || 2 * H < bx->m3 - bx->m1) return;
+  const auto [bx, cell, page, x0, x1, y0, y1, W, H, m1, m2, m3, m4] = glyph::frame_of(g);
+  if (H < 5 || W < 3 || g->holes.num > 1 || 2 * H < m3 - m1) return;
   // The right margin at mid-height is wide: the arm lies above.
   if (cell.L(W - 1, H / 2) <= W / 8 + 1) return;
   if (W > 4 && cell.L(W - 1, H / 2) <= W / 8 + 2) return;
   int weight = 100;
 
   // The stem: one stroke in the left part of the lower half.
-  for (int y = H / 2; y < H - (H + 20) / 32; y++) {
-    if (y < H - H / 4 && cell.row(y) != 1) return;
-    const int r = cell.R(0, y), l = cell.L(W - 1, y);
-    if (r > 3 * W / 8) return;
-    if (l < r) return;
-    if ((W - 1 + r - l) / 2 >= W / 2) return;
-  }
+  if (!glyph::every_row(H / 2, H - (H + 20) / 32, [&](int y) {
+        const int r = cell.R(0, y), l = cell.L(W - 1, y);
+        return (y >= H - H / 4 || cell.row(y) == 1) && r <= 3 * W / 8 && l >= r &&
+               (W - 1 + r - l) / 2 < W / 2;
+      }))
+    return;
 
   // The arm spans the whole right half within the top quarter.
-  for (int x = W / 2; x < W; x++)
-    if (!cell.Black(x, x, 0, H / 4)) return;
+  if (!glyph::every_col(W / 2, W, [&](int x) { return cell.Black(x, x, 0, H / 4); })) return;
 
   // The bottom right stays open.
   if (cell.L(W - 1, H - H / 4 - 1) > 5 * W / 8 &&
@@ -56,8 +52,9 @@ void small_r(const glyph_ctx *g) {
   if (cell.row(H / 2) != 1 && cell.row(H / 2 + 1) != 1) return;
 
   // Two strokes low down over several rows are the legs of an n.
-  for (int y = 3 * H / 4; y < H - 1; y++)
-    if (cell.row(y) == 2 && cell.row(y + 1 + H / 32) == 2) return;
+  if (glyph::some_row(3 * H / 4, H - 1,
+                      [&](int y) { return cell.row(y) == 2 && cell.row(y + 1 + H / 32) == 2; }))
+    return;
 
   if (cell.U(W - W / 4 - 1, H - 1) < H / 4) mulf(weight, 98);
   if (bx->dots != 0) mulf(weight, 98);
@@ -67,10 +64,7 @@ void small_r(const glyph_ctx *g) {
 }
 
 void capital_R(const glyph_ctx *g) {
-  box *bx = g->box;
-  const int x0 = bx->x0, x1 = bx->x1, y0 = bx->y0, y1 = bx->y1;
-  const glyph::view page = glyph::page_view(g), cell = glyph::cell_view(g);
-  const int W = cell.W, H = cell.H;
+  const auto [bx, cell, page, x0, x1, y0, y1, W, H, m1, m2, m3, m4] = glyph::frame_of(g);
   if (W < 3 || H < 4 || g->holes.num > 2) return;
   // The leg and the stem stand apart near the bottom.
   if (page.row(y1 - H / 8) <= 1) return;
@@ -79,10 +73,11 @@ void capital_R(const glyph_ctx *g) {
   if (cell.D(W / 2, 0) > H / 8 && cell.R(W / 2, H / 16) < W / 2 && H > 15) return;
 
   // The stem on the left and the top bar.
-  for (int y = y0 + H / 8; y <= y1 - H / 8; y++)
-    if (!page.Black(x0, x0 + W / 2, y, y)) return;
-  for (int x = x0 + 3 * W / 8; x <= x1 - W / 4; x++)
-    if (!page.Black(x, x, y0, y0 + H / 4)) return;
+  if (!glyph::every_row(y0 + H / 8, y1 - H / 8 + 1,
+                        [&](int y) { return page.Black(x0, x0 + W / 2, y, y); }) ||
+      !glyph::every_col(x0 + 3 * W / 8, x1 - W / 4 + 1,
+                        [&](int x) { return page.Black(x, x, y0, y0 + H / 4); }))
+    return;
 
   // The notch between stem and leg.
   int vmax = 0;
@@ -91,21 +86,11 @@ void capital_R(const glyph_ctx *g) {
   if (vmax <= H / 8) return;
   if (vmax < H / 4) weight = 80;
 
-  // Whether some page row (column) between the two bounds crosses exactly n.
-  auto some_row = [&](int ya, int yb, int n) {
-    for (int y = ya; y <= yb; y++)
-      if (page.row(y) == n) return true;
-    return false;
-  };
-  auto some_col = [&](int xa, int xb, int n) {
-    for (int x = xa; x <= xb; x++)
-      if (page.col(x) == n) return true;
-    return false;
-  };
-  if (!some_col(x0 + W / 3, x1 - W / 8, 2)) return;
-  if (!some_row(y0, y0 + 3 * H / 8, 2)) return;
-  if (!some_row(y0 + H / 3, y1 - H / 3, 1)) mulf(weight, 95);
-  if (!some_row(y1 - H / 4, y1, 2)) return;
+  // Stem and leg apart, one stroke where the bowl meets the stem, stem and leg at the foot.
+  if (!page.some_col_crosses(x0 + W / 3, x1 - W / 8 + 1, 2)) return;
+  if (!page.some_row_crosses(y0, y0 + 3 * H / 8 + 1, 2)) return;
+  if (!page.some_row_crosses(y0 + H / 3, y1 - H / 3 + 1, 1)) mulf(weight, 95);
+  if (!page.some_row_crosses(y1 - H / 4, y1 + 1, 2)) return;
 
   if (!page.Black(x1 - W / 3, x1, y0, y0 + H / 4)) return;
 
@@ -146,9 +131,10 @@ void capital_R(const glyph_ctx *g) {
 }  // namespace
 
 code_t glyph_rR(const glyph_ctx *g) {
+  const auto [bx, cell, page, x0, x1, y0, y1, W, H, m1, m2, m3, m4] = glyph::frame_of(g);
   small_r(g);
   capital_R(g);
-  return g->box->c;
+  return bx->c;
 }
 
 }  // namespace tavu

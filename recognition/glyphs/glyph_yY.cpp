@@ -18,40 +18,42 @@ struct point {
 };
 
 // y or Y with a notch between the arms; false when the shape does not fit.
-bool with_notch(const glyph_ctx *g, const glyph::view &v, code_t &letter, int &weight) {
-  const int W = v.W, H = v.H;
+bool with_notch(const glyph_ctx *g, code_t &letter, int &weight) {
+  const auto [bx, cell, page, x0, x1, y0, y1, W, H, m1, m2, m3, m4] = glyph::frame_of(g);
   if (H < 4 || g->holes.num > 1) return false;
   weight = 100;
 
-  if (v.row(H / 8) < 2 && v.row(1) < 2) return false;
-  if (v.row(H - 1) != 1 && v.row(H - 2) != 1) return false;
-  if (v.col(W - 1) != 1 && v.col(W - 2) != 1) return false;
-  if (v.col(W / 3, H / 4, H - 1) != 2 && v.col(W / 2, H / 4, H - 1) != 2) return false;
+  if (cell.row(H / 8) < 2 && cell.row(1) < 2) return false;
+  if (cell.row(H - 1) != 1 && cell.row(H - 2) != 1) return false;
+  if (cell.col(W - 1) != 1 && cell.col(W - 2) != 1) return false;
+  if (cell.col(W / 3, H / 4, H - 1) != 2 && cell.col(W / 2, H / 4, H - 1) != 2) return false;
 
   // The notch: the deepest white from the top in the middle half.
   int dn = 0, xn = W / 4;
   for (int x = W / 4; x < W - W / 4; x++) {
-    const int d = v.D(x, 0);
+    const int d = cell.D(x, 0);
     if (d > dn) dn = d, xn = x;
   }
   if (dn < 3 * H / 8 || dn > 3 * H / 4) return false;
 
   // The notch is closed on both sides in row h8.
   const int h8 = H / 8;
-  if (v.L(xn, h8) > xn) return false;
-  const int rn = v.R(xn, h8);
+  if (cell.L(xn, h8) > xn) return false;
+  const int rn = cell.R(xn, h8);
   if (xn + rn >= W) return false;
 
-  for (int y = h8; y < dn - H / 8; y++)
-    if (v.X(xn, y, W - 1, y) != 1 || v.X(0, y, xn, y) < 1) return false;
+  if (!glyph::every_row(h8, dn - H / 8, [&](int y) {
+        return cell.row(y, xn, W - 1) == 1 && cell.row(y, 0, xn) >= 1;
+      }))
+    return false;
 
   const int yc = H - H / 8 - 1;
-  const int xc = W - 1 - v.L(W - 1, yc);
+  const int xc = W - 1 - cell.L(W - 1, yc);
   if (xc > 3 * W / 4) weight = 99;
 
   // The right arm runs straight down to the tail.
-  if (v.L(W - 1, H - 1) <= 0) return false;
-  if (v.G2(xn + rn, h8, xc, yc) <= 94) return false;
+  if (cell.L(W - 1, H - 1) <= 0) return false;
+  if (cell.G2(xn + rn, h8, xc, yc) <= 94) return false;
 
   if (!g->descender && !g->ascender) {
     letter = 'y';
@@ -70,32 +72,30 @@ bool with_notch(const glyph_ctx *g, const glyph::view &v, code_t &letter, int &w
 }
 
 // y or Y as a V with a tail; false when the shape does not fit.
-bool v_with_tail(const glyph_ctx *g, const glyph::view &pg, const glyph::view &v, code_t &letter,
-                 int &weight) {
-  const box *b = g->box;
-  const int W = v.W, H = v.H;
+bool v_with_tail(const glyph_ctx *g, code_t &letter, int &weight) {
+  const auto [bx, cell, page, x0, x1, y0, y1, W, H, m1, m2, m3, m4] = glyph::frame_of(g);
   if (H < 4 || g->holes.num > 1) return false;
   weight = 100;
 
   // The left arm starts near the left edge at the top, further in when the tail ends there.
-  const int s = pg.Black(b->x0, b->x0, b->y1 - H / 8, b->y1) ? W / 2 : 3 * W / 8;
-  if (!pg.Black(b->x0, b->x0 + s, b->y0 + H / 8, b->y0 + H / 8)) return false;
+  const int s = page.Black(x0, x0, y1 - H / 8, y1) ? W / 2 : 3 * W / 8;
+  if (!page.Black(x0, x0 + s, y0 + H / 8, y0 + H / 8)) return false;
 
-  if (v.row(H / 8) != 2 && v.row(1) != 2) return false;
-  if (v.row(H - 1) != 1 && v.row(H - 2) != 1) return false;
-  if (v.col(W - 1) != 1 && v.col(W - 2) != 1 && v.col(W - W / 8 - 1) != 1) return false;
+  if (cell.row(H / 8) != 2 && cell.row(1) != 2) return false;
+  if (cell.row(H - 1) != 1 && cell.row(H - 2) != 1) return false;
+  if (cell.col(W - 1) != 1 && cell.col(W - 2) != 1 && cell.col(W - W / 8 - 1) != 1) return false;
 
   const int yc = H - H / 8 - 1;
-  if (v.R(0, yc) > W / 8 + 1 + v.L(W - 1, yc)) return false;
+  if (cell.R(0, yc) > W / 8 + 1 + cell.L(W - 1, yc)) return false;
 
   int deepest = 0;
-  for (int x = W / 4; x < W - W / 4; x++) deepest = std::max(deepest, v.D(x, 0));
+  for (int x = W / 4; x < W - W / 4; x++) deepest = std::max(deepest, cell.D(x, 0));
   if (deepest < H / 4 || deepest > 5 * H / 8) return false;
 
   // The tops of the arms: where each comes nearest its edge.
   int la = W, ya = 0, ra = W, yr = 0;
   for (int y = 0; y < H / 4; y++) {
-    const int r = v.R(0, y), l = v.L(W - 1, y);
+    const int r = cell.R(0, y), l = cell.L(W - 1, y);
     if (r < la) la = r, ya = y;
     if (l < ra) ra = l, yr = y;
   }
@@ -103,56 +103,56 @@ bool v_with_tail(const glyph_ctx *g, const glyph::view &pg, const glyph::view &v
 
   // The fork: the row where the gap between the arms is narrowest, and its middle.
   int gm = W, yf = H / 4, xf = W;
-  for (int y = H / 4; y < 3 * H / 4 && v.row(y) >= 2; y++) {
-    const int l = v.L(W - 1, y);
-    const int bl = v.bL(W - l - 1, y);
+  for (int y = H / 4; y < 3 * H / 4 && cell.row(y) >= 2; y++) {
+    const int l = cell.L(W - 1, y);
+    const int bl = cell.bL(W - l - 1, y);
     const int xg = W - 1 - l - bl;
-    const int gap = v.L(xg, y);
+    const int gap = cell.L(xg, y);
     if (gap <= gm) gm = gap, yf = y, xf = xg - gap / 2;
   }
   int yF = yf + H / 16 + 1;
-  yF += v.bD(xf, yF, gm) / 2;
+  yF += cell.bD(xf, yF, gm) / 2;
 
-  const point Pl{la + v.bR(la, ya) / 2, ya};
-  point Pr{W - 1 - v.bL(W - 1, yr) / 2, yr};
+  const point Pl{la + cell.bR(la, ya) / 2, ya};
+  point Pr{W - 1 - cell.bL(W - 1, yr) / 2, yr};
   const point Pf{xf, yF};
-  point Pt{W - 1 - v.L(W - 1, yc), yc};
+  point Pt{W - 1 - cell.L(W - 1, yc), yc};
   if (Pt.x > 3 * W / 4) return false;
 
   // When the foot of the tail turns away, aim at the middle of the tail's stroke.
   int mn = W - 1;
   bool bent = false;
   for (int k = 0; k < H / 4 && !bent; k++) {
-    const int l = v.L(W - 1, H - 1 - k);
+    const int l = cell.L(W - 1, H - 1 - k);
     bent = l > mn + W / 16 + 1;
     mn = std::min(mn, l);
   }
-  if (bent) Pt.x -= v.bL(Pt.x, yc) / 2;
+  if (bent) Pt.x -= cell.bL(Pt.x, yc) / 2;
 
   // Straight arms into the fork and a straight tail out of it.
-  if (v.G2(Pl.x, Pl.y, Pf.x, Pf.y) <= 94 && v.G2(Pl.x, Pl.y, xf - 1, yF) <= 94) return false;
-  if (v.G2(Pr.x, Pr.y, Pf.x, Pf.y) < 95 && v.G2(Pr.x, Pr.y, xf - 1, yF) < 95) {
+  if (cell.G2(Pl.x, Pl.y, Pf.x, Pf.y) <= 94 && cell.G2(Pl.x, Pl.y, xf - 1, yF) <= 94) return false;
+  if (cell.G2(Pr.x, Pr.y, Pf.x, Pf.y) < 95 && cell.G2(Pr.x, Pr.y, xf - 1, yF) < 95) {
     // Aim from further down the outer edge of the right arm instead.
-    Pr.x += v.bR(Pr.x, yr, W / 4) - 1;
-    Pr.y = yr + v.bD(Pr.x, yr, H / 8) - 1;
-    if (v.G2(Pr.x, Pr.y, Pf.x, Pf.y) < 95) return false;
+    Pr.x += cell.bR(Pr.x, yr, W / 4) - 1;
+    Pr.y = yr + cell.bD(Pr.x, yr, H / 8) - 1;
+    if (cell.G2(Pr.x, Pr.y, Pf.x, Pf.y) < 95) return false;
   }
-  if (v.G2(Pf.x, Pf.y, Pt.x, Pt.y) <= 94) return false;
+  if (cell.G2(Pf.x, Pf.y, Pt.x, Pt.y) <= 94) return false;
 
   // A V whose arms both run straight to the bottom point.
-  if (yF >= 5 * H / 8 && !g->descender && v.G2(Pl.x, Pl.y, Pt.x, Pt.y) >= 96 &&
-      v.G2(Pr.x, Pr.y, Pt.x, Pt.y) >= 96)
+  if (yF >= 5 * H / 8 && !g->descender && cell.G2(Pl.x, Pl.y, Pt.x, Pt.y) >= 96 &&
+      cell.G2(Pr.x, Pr.y, Pt.x, Pt.y) >= 96)
     return false;
 
   // A left side not indented at mid-height counts against.
-  const int a = v.R(0, H / 8), m = v.R(0, H / 2), e = v.R(0, H - 1);
+  const int a = cell.R(0, H / 8), m = cell.R(0, H / 2), e = cell.R(0, H - 1);
   if (2 * m < a + e) weight = 98;
   if (2 * m <= a + e) mulf(weight, 98);
   if (2 * m <= a + e + 1) mulf(weight, 98);
   if (!g->descender && !g->ascender) mulf(weight, 98);
 
   letter = 'y';
-  if (b->y0 < b->m2 - (b->m2 - b->m1) / 4) {
+  if (y0 < m2 - (m2 - m1) / 4) {
     letter = 'Y';
     if (g->descender) mulf(weight, 98);
   }
@@ -162,16 +162,14 @@ bool v_with_tail(const glyph_ctx *g, const glyph::view &pg, const glyph::view &v
 }  // namespace
 
 code_t glyph_yY(const glyph_ctx *g) {
-  box *b = g->box;
-  const glyph::view pg = glyph::page_view(g);
-  const glyph::view v = glyph::cell_view(g);
-  if (v.W < 3) return b->c;
+  const auto [bx, cell, page, x0, x1, y0, y1, W, H, m1, m2, m3, m4] = glyph::frame_of(g);
+  if (W < 3) return bx->c;
 
   code_t letter = 'y';
   int weight = 0;
-  if (with_notch(g, v, letter, weight)) setac(b, letter, weight);
-  if (v_with_tail(g, pg, v, letter, weight)) setac(b, letter, weight);
-  return b->c;
+  if (with_notch(g, letter, weight)) setac(bx, letter, weight);
+  if (v_with_tail(g, letter, weight)) setac(bx, letter, weight);
+  return bx->c;
 }
 
 }  // namespace tavu

@@ -2,8 +2,8 @@
 // description: the opening of a recognizer (frame_of), white runs R, L, D, U and black runs bR,
 // bL, bD, bU (start included), crossings X, row and col, the rectangle tests Black, Empty, Solid,
 // White, the line shares G, G2, G2w, the strokes first met from the left and from the right,
-// the quantifiers some_row, every_row, count_rows (and their columns), and the weight factor
-// mulf (written ·f).
+// the quantifiers some_row, every_row, count_rows (and their columns), the weight factor mulf
+// (written ·f), and the measurements several recognizers share.
 #pragma once
 
 #include "recognition/glyphs/glyphs.h"
@@ -22,19 +22,20 @@ struct view {
 
   bool black(int x, int y) const { return pixel(p, x, y) < cs; }
 
-  int R(int x, int y) const { return loop(p, x, y, W, cs, COLOR_WHITE, RIGHT); }
-  int L(int x, int y) const { return loop(p, x, y, W, cs, COLOR_WHITE, LEFT); }
-  int D(int x, int y) const { return loop(p, x, y, H, cs, COLOR_WHITE, DOWN); }
-  int U(int x, int y) const { return loop(p, x, y, H, cs, COLOR_WHITE, UP); }
+  // Runs capped at the frame's width (horizontal) or height (vertical).
+  int R(int x, int y) const { return R(x, y, W); }
+  int L(int x, int y) const { return L(x, y, W); }
+  int D(int x, int y) const { return D(x, y, H); }
+  int U(int x, int y) const { return U(x, y, H); }
+  int bR(int x, int y) const { return bR(x, y, W); }
+  int bL(int x, int y) const { return bL(x, y, W); }
+  int bD(int x, int y) const { return bD(x, y, H); }
+  int bU(int x, int y) const { return bU(x, y, H); }
+
   int R(int x, int y, int cap) const { return loop(p, x, y, cap, cs, COLOR_WHITE, RIGHT); }
   int L(int x, int y, int cap) const { return loop(p, x, y, cap, cs, COLOR_WHITE, LEFT); }
   int D(int x, int y, int cap) const { return loop(p, x, y, cap, cs, COLOR_WHITE, DOWN); }
   int U(int x, int y, int cap) const { return loop(p, x, y, cap, cs, COLOR_WHITE, UP); }
-
-  int bR(int x, int y) const { return loop(p, x, y, W, cs, COLOR_BLACK, RIGHT); }
-  int bL(int x, int y) const { return loop(p, x, y, W, cs, COLOR_BLACK, LEFT); }
-  int bD(int x, int y) const { return loop(p, x, y, H, cs, COLOR_BLACK, DOWN); }
-  int bU(int x, int y) const { return loop(p, x, y, H, cs, COLOR_BLACK, UP); }
   int bR(int x, int y, int cap) const { return loop(p, x, y, cap, cs, COLOR_BLACK, RIGHT); }
   int bL(int x, int y, int cap) const { return loop(p, x, y, cap, cs, COLOR_BLACK, LEFT); }
   int bD(int x, int y, int cap) const { return loop(p, x, y, cap, cs, COLOR_BLACK, DOWN); }
@@ -63,6 +64,19 @@ struct view {
     return get_bw(xa, xb, ya, yb, p, cs, BW_MIXED) == BW_WHITE;
   }
 
+  // Some row y with ya <= y < yb crosses exactly n over the frame's width; some column x with
+  // xa <= x < xb crosses exactly n over its height.
+  bool some_row_crosses(int ya, int yb, int n) const {
+    for (int y = ya; y < yb; y++)
+      if (row(y) == n) return true;
+    return false;
+  }
+  bool some_col_crosses(int xa, int xb, int n) const {
+    for (int x = xa; x < xb; x++)
+      if (col(x) == n) return true;
+    return false;
+  }
+
   // Row y holds black somewhere over the frame's width.
   bool inked_row(int y) const { return Black(x0, x0 + W - 1, y, y); }
 
@@ -71,9 +85,13 @@ struct view {
   int G2(int xa, int ya, int xb, int yb) const { return get_line2(xa, ya, xb, yb, p, cs, 100); }
   int G2w(int xa, int ya, int xb, int yb) const { return get_line2(xa, ya, xb, yb, p, cs, 101); }
 
-  // The width of the first black run of row y, met from the left edge of the frame, and of the
-  // last one, met from its right edge.
+  // The width of the first black run of row y, met from the left edge of the frame, the first
+  // column past it, and the width of the last run, met from the right edge.
   int first_stroke(int y) const { return bR(x0 + R(x0, y), y); }
+  int past_first_stroke(int y) const {
+    const int x = x0 + R(x0, y);
+    return x + bR(x, y);
+  }
   int last_stroke(int y) const {
     const int xr = x0 + W - 1;
     return bL(xr - L(xr, y), y);
@@ -104,31 +122,12 @@ struct frame {
 
 inline frame frame_of(box *b, pix *cell, int cs) {
   const int W = b->x1 - b->x0 + 1, H = b->y1 - b->y0 + 1;
-  return frame{b,
-               view{cell, cs, 0, 0, W, H},
-               view{b->p, cs, b->x0, b->y0, W, H},
-               b->x0,
-               b->x1,
-               b->y0,
-               b->y1,
-               W,
-               H,
-               b->m1,
-               b->m2,
-               b->m3,
-               b->m4};
+  const view cell_view{cell, cs, 0, 0, W, H}, page_view{b->p, cs, b->x0, b->y0, W, H};
+  return {b, cell_view, page_view, b->x0, b->x1, b->y0, b->y1, W, H, b->m1, b->m2, b->m3, b->m4};
 }
 
 inline frame frame_of(const glyph_ctx *g) {
   return frame_of(g->box, g->cell, g->cs);
-}
-
-// The cell and the page alone, for the stages around the recognizers.
-inline view cell_view(const glyph_ctx *g) {
-  return frame_of(g).cell;
-}
-inline view page_view(const glyph_ctx *g) {
-  return frame_of(g).page;
 }
 
 // "Some row y from ya while y < yb passes the test", "every row ...", "the number of rows ...",
@@ -176,6 +175,14 @@ inline bool bowed(const view &cell) {
   const int rt = cell.L(W - 1, H / 8), rb = cell.L(W - 1, 7 * H / 8);
   return (lb > l + e && lt > l + e && rb < r - e && rt < r - e) ||
          (lb < l - e && lt < l - e && rb > r + e && rt > r + e);
+}
+
+// Open at the top and hollow below: some page column from x0 + W/3 to x1 - W/3 is empty from the
+// top of the frame down to row ya, and at most W/4 of these columns hold black from ya to yb.
+inline bool open_and_hollow(const view &page, int ya, int yb) {
+  const int xa = page.x0 + page.W / 3, xb = page.x0 + page.W - 1 - page.W / 3 + 1;
+  return some_col(xa, xb, [&](int x) { return page.Empty(x, x, page.y0, ya); }) &&
+         count_cols(xa, xb, [&](int x) { return !page.White(x, x, ya, yb); }) <= page.W / 4;
 }
 
 // weight := weight * f / 100, truncated (written ·f).

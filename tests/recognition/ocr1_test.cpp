@@ -13,7 +13,7 @@ namespace tavu {
 namespace {
 
 using testing::fonts;
-using testing::rendered;
+using testing::proposes;
 
 // A page of `width` columns and `height` rows with a solid block of ink, its line bounds given.
 std::unique_ptr<testing::glyph> block(int width, int height, int x0, int x1, int y0, int y1, int m1,
@@ -32,6 +32,11 @@ std::unique_ptr<testing::glyph> bar() {
 
 code_t run_ocr1(testing::glyph &g) {
   return ocr1(&g.b, &g.cell, g.ctx.cs);
+}
+
+// ocr1 as a recognizer of the cascade sees it. It never answers with the l it proposes.
+code_t ocr1_recognizer(const glyph_ctx *g) {
+  return ocr1(g->box, g->cell, g->cs);
 }
 
 TEST(Ocr1, SolidBarFromCapitalToBaseLineIsAnL) {
@@ -98,12 +103,7 @@ TEST(Ocr1, ReadsTheRenderedL) {
   // The serif l of the 14 pt roman and of the mono font have a head and a foot both wider than
   // the stem by more than W/8 + 1, like the serifs of an I; but the head reaches out to the
   // left only, and it is no flag.
-  for (const std::string &font : fonts()) {
-    SCOPED_TRACE(font);
-    auto g = rendered(font, 'l');
-    EXPECT_EQ(run_ocr1(*g), CODE_UNKNOWN);
-    EXPECT_EQ(g->weight('l'), 99);
-  }
+  testing::expect_reading(ocr1_recognizer, 'l', proposes('l', 99, CODE_UNKNOWN));
 }
 
 TEST(Ocr1, LookAlikes) {
@@ -118,16 +118,13 @@ TEST(Ocr1, LookAlikes) {
       {'j', {0, 0, 0, 0, 0, 0}},   {'t', {0, 0, 0, 0, 0, 0}},       {'f', {0, 0, 0, 0, 0, 0}},
       {'!', {0, 0, 0, 0, 0, 0}},   {'|', {79, 79, 79, 79, 79, 79}},
   };
+  // The diacritic detector marks the dot of i and j before the engine runs.
   for (const auto &c : cases)
-    for (size_t f = 0; f < fonts().size(); f++) {
-      SCOPED_TRACE(fonts()[f] + " " + static_cast<char>(c.code));
-      auto g = rendered(fonts()[f], c.code);
-      // The diacritic detector marks the dot of i and j before the engine runs.
-      if (c.code == 'i' || c.code == 'j') g->b.dots = 1;
-      EXPECT_EQ(run_ocr1(*g), CODE_UNKNOWN);
-      EXPECT_EQ(g->weight('l'), c.weights[f]);
-      EXPECT_EQ(g->b.num_ac, c.weights[f] ? 1 : 0);
-    }
+    for (size_t f = 0; f < fonts().size(); f++)
+      testing::expect_reading(ocr1_recognizer, fonts()[f], c.code,
+                              proposes('l', c.weights[f], CODE_UNKNOWN), [&](testing::glyph &g) {
+                                if (c.code == 'i' || c.code == 'j') g.b.dots = 1;
+                              });
 }
 
 TEST(Ocr2, MapWithoutBlackListsTenEmptyLines) {

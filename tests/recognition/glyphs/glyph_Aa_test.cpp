@@ -11,64 +11,29 @@ namespace tavu {
 namespace {
 
 using testing::art;
-using testing::fonts;
 using testing::glyph;
-using testing::rendered;
+using testing::proposes;
+using testing::refused;
 
 constexpr code_t A_OGONEK = 260;
-constexpr code_t CODES[] = {'A', 'a', A_OGONEK};
-
-struct reading {
-  const char *font;
-  char letter;
-  code_t code;  // the proposal expected, 0 for none of the codes
-  int weight;
-};
-
-void expect_reading(const reading &c) {
-  SCOPED_TRACE(std::string(c.font) + " " + c.letter);
-  auto g = rendered(c.font, c.letter);
-  ASSERT_TRUE(g);
-  const code_t r = glyph_Aa(&g->ctx);
-  for (const code_t code : CODES) EXPECT_EQ(g->weight(code), code == c.code ? c.weight : 0);
-  if (c.code == 'A' && c.weight == 100) {
-    EXPECT_EQ(r, 'A');
-  }
-}
 
 TEST(GlyphAa, ReadsRenderedLetters) {
-  const reading cases[] = {
-      {"NimbusRoman-Regular-8", 'A', 'A', 100},
-      // The bowl does not close on the stem: the two-storey test finds no hole in its lower
-      // part, and the single-storey test sees a stray pixel in the middle column, which then
-      // crosses three times instead of two.
-      {"NimbusRoman-Regular-8", 'a', 0, 0},
-      {"NimbusRoman-Regular-14", 'A', 'A', 100},
-      {"NimbusRoman-Regular-14", 'a', 'a', 100},
-      {"NimbusSans-Regular-8", 'A', 'A', 100},
-      {"NimbusSans-Regular-8", 'a', 'a', 100},
-      {"NimbusSans-Regular-14", 'A', 'A', 100},
-      {"NimbusSans-Regular-14", 'a', 'a', 100},
-      {"NimbusMonoPS-Regular-8", 'A', 'A', 100},
-      {"NimbusMonoPS-Regular-8", 'a', 'a', 100},
-      {"NimbusMonoPS-Regular-14", 'A', 'A', 100},
-      {"NimbusMonoPS-Regular-14", 'a', 'a', 100},
-  };
-  for (const reading &c : cases) expect_reading(c);
+  testing::expect_reads(glyph_Aa, {'A'});
+  // The bowl of the 8 pt roman a does not close on the stem: the two-storey test finds no hole
+  // in its lower part, and the single-storey test sees a stray pixel in the middle column,
+  // which then crosses three times instead of two.
+  testing::expect_readings(glyph_Aa, 'a',
+                           {refused(), proposes('a', 100), proposes('a', 100), proposes('a', 100),
+                            proposes('a', 100), proposes('a', 100)});
 }
 
 TEST(GlyphAa, LookAlikes) {
   // A q is a round bowl with a stem on its right; the single-storey test does not look below
   // the base line, so it proposes a, with its fixed 98.
-  const reading q_cases[] = {
-      {"NimbusRoman-Regular-8", 'q', 0, 0},     {"NimbusRoman-Regular-14", 'q', 'a', 98},
-      {"NimbusSans-Regular-8", 'q', 'a', 98},   {"NimbusSans-Regular-14", 'q', 'a', 98},
-      {"NimbusMonoPS-Regular-8", 'q', 'a', 98}, {"NimbusMonoPS-Regular-14", 'q', 'a', 98},
-  };
-  for (const reading &c : q_cases) expect_reading(c);
-  for (const std::string &font : fonts())
-    for (const char letter : {'4', 'R', 'H', 'o', 'e', 'd'})
-      expect_reading({font.c_str(), letter, 0, 0});
+  testing::expect_readings(glyph_Aa, 'q',
+                           {refused(), proposes('a', 98), proposes('a', 98), proposes('a', 98),
+                            proposes('a', 98), proposes('a', 98)});
+  testing::expect_refuses(glyph_Aa, {'4', 'R', 'H', 'o', 'e', 'd'});
 }
 
 // A capital A whose cross bar lies on row bar (cell rows 0..15).

@@ -12,38 +12,16 @@ using testing::INK;
 using testing::rendered;
 
 TEST(GlyphBb, ReadsTheRenderedCapitalWithFullWeight) {
-  for (const std::string &font : fonts()) {
-    SCOPED_TRACE(font);
-    auto g = rendered(font, 'B');
-    ASSERT_TRUE(g);
-    EXPECT_EQ(glyph_Bb(&g->ctx), 'B');
-    EXPECT_EQ(g->weight('B'), 100);
-    // The B test proposes without returning early; the b test refuses the closed top right.
-    EXPECT_EQ(g->weight('b'), 0);
-  }
+  // The B test proposes without returning early; the b test refuses the closed top right.
+  testing::expect_reads(glyph_Bb, {'B'});
 }
 
 TEST(GlyphBb, ReadsTheRenderedSmallLetterAndReturnsItWhenCertain) {
-  for (const std::string &font : fonts()) {
-    SCOPED_TRACE(font);
-    auto g = rendered(font, 'b');
-    ASSERT_TRUE(g);
-    EXPECT_EQ(glyph_Bb(&g->ctx), 'b');
-    EXPECT_EQ(g->weight('b'), 100);
-    EXPECT_EQ(g->weight('B'), 0);
-  }
+  testing::expect_reads(glyph_Bb, {'b'});
 }
 
 TEST(GlyphBb, RefusesLookAlikes) {
-  for (const std::string &font : fonts())
-    for (int code : {'8', 'R', 'E', 'h', '6', 'p'}) {
-      SCOPED_TRACE(font + " " + static_cast<char>(code));
-      auto g = rendered(font, code);
-      ASSERT_TRUE(g);
-      EXPECT_EQ(glyph_Bb(&g->ctx), CODE_UNKNOWN);
-      EXPECT_EQ(g->weight('B'), 0);
-      EXPECT_EQ(g->weight('b'), 0);
-    }
+  testing::expect_refuses(glyph_Bb, {'8', 'R', 'E', 'h', '6', 'p'});
 }
 
 TEST(GlyphBb, CapitalWithOneHoleIsNeverB) {

@@ -16,28 +16,12 @@ using testing::INK;
 using testing::rendered;
 
 TEST(GlyphDd, ReadsTheRenderedLettersWithFullWeight) {
-  for (const std::string &font : fonts())
-    for (int code : {'D', 'd'}) {
-      SCOPED_TRACE(font + " " + static_cast<char>(code));
-      auto g = rendered(font, code);
-      ASSERT_TRUE(g);
-      // Neither test returns early: the result is the box's character.
-      EXPECT_EQ(glyph_Dd(&g->ctx), code);
-      EXPECT_EQ(g->weight(code), 100);
-      EXPECT_EQ(g->weight(code == 'D' ? 'd' : 'D'), 0);
-    }
+  // Neither test returns early: the result is the box's character.
+  testing::expect_reads(glyph_Dd, {'D', 'd'});
 }
 
 TEST(GlyphDd, RefusesLookAlikes) {
-  for (const std::string &font : fonts())
-    for (int code : {'O', 'P', 'a', 'q'}) {
-      SCOPED_TRACE(font + " " + static_cast<char>(code));
-      auto g = rendered(font, code);
-      ASSERT_TRUE(g);
-      EXPECT_EQ(glyph_Dd(&g->ctx), CODE_UNKNOWN);
-      EXPECT_EQ(g->weight('D'), 0);
-      EXPECT_EQ(g->weight('d'), 0);
-    }
+  testing::expect_refuses(glyph_Dd, {'O', 'P', 'a', 'q'});
 }
 
 TEST(GlyphDd, RefusesCBesideLWithoutAHole) {

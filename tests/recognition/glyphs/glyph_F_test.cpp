@@ -5,32 +5,17 @@ namespace tavu {
 namespace {
 
 using testing::glyph;
-using testing::rendered;
+using testing::proposes;
 
 TEST(GlyphCapitalF, ReadsRenderedCapitals) {
   // The serif capitals carry a foot left of the stem.
-  const struct {
-    const char *font;
-    int weight;
-  } cases[] = {{"NimbusRoman-Regular-8", 98},  {"NimbusRoman-Regular-14", 98},
-               {"NimbusSans-Regular-8", 100},  {"NimbusSans-Regular-14", 100},
-               {"NimbusMonoPS-Regular-8", 98}, {"NimbusMonoPS-Regular-14", 98}};
-  for (const auto &c : cases) {
-    auto t = rendered(c.font, 'F');
-    ASSERT_TRUE(t);
-    glyph_F(&t->ctx);
-    EXPECT_EQ(t->weight('F'), c.weight) << c.font;
-  }
+  testing::expect_readings(glyph_F, 'F',
+                           {proposes('F', 98), proposes('F', 98), proposes('F', 100),
+                            proposes('F', 100), proposes('F', 98), proposes('F', 98)});
 }
 
 TEST(GlyphCapitalF, RefusesLookAlikes) {
-  for (const std::string &font : testing::fonts())
-    for (const int code : {'E', 'P', 'T'}) {
-      auto t = rendered(font, code);
-      ASSERT_TRUE(t);
-      glyph_F(&t->ctx);
-      EXPECT_EQ(t->weight('F'), 0) << font << ' ' << static_cast<char>(code);
-    }
+  testing::expect_refuses(glyph_F, {'E', 'P', 'T'});
 }
 
 // An F of 12 x 15 with its stem one column in from the top arm's left end, and the given

@@ -9,12 +9,7 @@ using testing::glyph;
 using testing::rendered;
 
 TEST(GlyphCapitalH, ReadsRenderedCapitals) {
-  for (const std::string &font : fonts()) {
-    auto t = rendered(font, 'H');
-    ASSERT_TRUE(t);
-    glyph_H(&t->ctx);
-    EXPECT_EQ(t->weight('H'), 100) << font;
-  }
+  testing::expect_reads(glyph_H, {'H'});
 }
 
 // The rows of a glyph's page.
@@ -29,13 +24,8 @@ std::vector<std::string> page_rows(const glyph &t) {
 }
 
 TEST(GlyphCapitalH, RefusesLookAlikes) {
+  testing::expect_refuses(glyph_H, {'N', 'A'});
   for (const std::string &font : fonts()) {
-    for (const int code : {'N', 'A'}) {
-      auto t = rendered(font, code);
-      ASSERT_TRUE(t);
-      glyph_H(&t->ctx);
-      EXPECT_EQ(t->weight('H'), 0) << font << ' ' << static_cast<char>(code);
-    }
     // Two capitals I side by side, taken as one glyph.
     auto i = rendered(font, 'I');
     ASSERT_TRUE(i);

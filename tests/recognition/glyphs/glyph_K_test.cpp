@@ -5,26 +5,13 @@ namespace tavu {
 namespace {
 
 using testing::art;
-using testing::fonts;
-using testing::rendered;
 
 TEST(GlyphCapitalK, ReadsRenderedCapitals) {
-  for (const std::string &font : fonts()) {
-    auto t = rendered(font, 'K');
-    ASSERT_TRUE(t);
-    glyph_K(&t->ctx);
-    EXPECT_EQ(t->weight('K'), 100) << font;
-  }
+  testing::expect_reads(glyph_K, {'K'});
 }
 
 TEST(GlyphCapitalK, RefusesLookAlikes) {
-  for (const std::string &font : fonts())
-    for (const int code : {'k', 'X', 'R'}) {
-      auto t = rendered(font, code);
-      ASSERT_TRUE(t);
-      glyph_K(&t->ctx);
-      EXPECT_EQ(t->weight('K'), 0) << font << ' ' << static_cast<char>(code);
-    }
+  testing::expect_refuses(glyph_K, {'k', 'X', 'R'});
 }
 
 TEST(GlyphCapitalK, NarrowGlyphNeedsAStemFromTheSecondRow) {

@@ -9,28 +9,13 @@ namespace tavu {
 namespace {
 
 using testing::art;
-using testing::fonts;
-using testing::rendered;
 
 TEST(GlyphL, ReadsRenderedLetters) {
-  for (const std::string &font : fonts()) {
-    SCOPED_TRACE(font);
-    auto g = rendered(font, 'L');
-    ASSERT_TRUE(g);
-    glyph_L(&g->ctx);
-    EXPECT_EQ(g->weight('L'), 100);
-  }
+  testing::expect_reads(glyph_L, {'L'});
 }
 
 TEST(GlyphL, RefusesLookAlikes) {
-  for (const std::string &font : fonts())
-    for (const char letter : {'I', 'E', '1'}) {
-      SCOPED_TRACE(font + " " + letter);
-      auto g = rendered(font, letter);
-      ASSERT_TRUE(g);
-      EXPECT_EQ(glyph_L(&g->ctx), CODE_UNKNOWN);
-      EXPECT_EQ(g->b.num_ac, 0);
-    }
+  testing::expect_refuses(glyph_L, {'I', 'E', '1'});
 }
 
 TEST(GlyphL, LineZonesLowerTheWeight) {

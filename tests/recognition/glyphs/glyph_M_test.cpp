@@ -5,26 +5,13 @@ namespace tavu {
 namespace {
 
 using testing::art;
-using testing::fonts;
-using testing::rendered;
 
 TEST(GlyphCapitalM, ReadsRenderedCapitals) {
-  for (const std::string &font : fonts()) {
-    auto t = rendered(font, 'M');
-    ASSERT_TRUE(t);
-    EXPECT_EQ(glyph_M(&t->ctx), 'M') << font;
-    EXPECT_EQ(t->weight('M'), 100) << font;
-  }
+  testing::expect_reads(glyph_M, {'M'});
 }
 
 TEST(GlyphCapitalM, RefusesLookAlikes) {
-  for (const std::string &font : fonts())
-    for (const int code : {'N', 'W', 'm'}) {
-      auto t = rendered(font, code);
-      ASSERT_TRUE(t);
-      glyph_M(&t->ctx);
-      EXPECT_EQ(t->weight('M'), 0) << font << ' ' << static_cast<char>(code);
-    }
+  testing::expect_refuses(glyph_M, {'N', 'W', 'm'});
 }
 
 TEST(GlyphCapitalM, NeedsMiddleStrokes) {

@@ -4,28 +4,14 @@
 namespace tavu {
 namespace {
 
-using testing::art;
-using testing::fonts;
 using testing::glyph;
-using testing::rendered;
 
 TEST(GlyphCapitalN, ReadsRenderedCapitals) {
-  for (const std::string &font : fonts()) {
-    auto t = rendered(font, 'N');
-    ASSERT_TRUE(t);
-    EXPECT_EQ(glyph_N(&t->ctx), 'N') << font;
-    EXPECT_EQ(t->weight('N'), 100) << font;
-  }
+  testing::expect_reads(glyph_N, {'N'});
 }
 
 TEST(GlyphCapitalN, RefusesLookAlikes) {
-  for (const std::string &font : fonts())
-    for (const int code : {'H', 'M', 'V'}) {
-      auto t = rendered(font, code);
-      ASSERT_TRUE(t);
-      glyph_N(&t->ctx);
-      EXPECT_EQ(t->weight('N'), 0) << font << ' ' << static_cast<char>(code);
-    }
+  testing::expect_refuses(glyph_N, {'H', 'M', 'V'});
 }
 
 // Stems and diagonal apart in the middle rows.

@@ -10,49 +10,23 @@ namespace tavu {
 namespace {
 
 using testing::art;
-using testing::fonts;
+using testing::proposes;
 using testing::rendered;
 
 TEST(GlyphTt, ReadsTheRenderedLetters) {
-  for (const std::string &font : fonts()) {
-    SCOPED_TRACE(font);
-    auto T = rendered(font, 'T');
-    ASSERT_TRUE(T);
-    EXPECT_EQ(glyph_Tt(&T->ctx), 'T');
-    EXPECT_EQ(T->weight('T'), 100);
-    EXPECT_EQ(T->weight('t'), 0);
-
-    auto t = rendered(font, 't');
-    ASSERT_TRUE(t);
-    EXPECT_EQ(glyph_Tt(&t->ctx), 't');
-    EXPECT_EQ(t->weight('t'), 100);
-    EXPECT_EQ(t->weight('T'), 0);
-  }
+  testing::expect_reads(glyph_Tt, {'T', 't'});
 }
 
 TEST(GlyphTt, RefusesLookAlikes) {
-  for (const std::string &font : fonts())
-    for (int code : {'Y', 'I', '7', 'f', 'l'}) {
-      SCOPED_TRACE(font + " " + static_cast<char>(code));
-      auto g = rendered(font, code);
-      ASSERT_TRUE(g);
-      EXPECT_EQ(glyph_Tt(&g->ctx), CODE_UNKNOWN);
-      EXPECT_EQ(g->b.num_ac, 0);
-    }
+  testing::expect_refuses(glyph_Tt, {'Y', 'I', '7', 'f', 'l'});
 }
 
 // The plus sign passes every gate of the t test; only the zone factors and a crossbar as wide
 // as the glyph keep it below certainty, so that the later sign recognizers can still win.
 TEST(GlyphTt, TakesAPlusSignForAnUncertainT) {
-  const int expected[] = {95, 97, 89, 89, 99, 99};  // in the order of fonts()
-  for (size_t i = 0; i < fonts().size(); i++) {
-    SCOPED_TRACE(fonts()[i]);
-    auto g = rendered(fonts()[i], '+');
-    ASSERT_TRUE(g);
-    glyph_Tt(&g->ctx);
-    EXPECT_EQ(g->weight('T'), 0);
-    EXPECT_EQ(g->weight('t'), expected[i]);
-  }
+  testing::expect_readings(glyph_Tt, '+',
+                           {proposes('t', 95), proposes('t', 97), proposes('t', 89),
+                            proposes('t', 89), proposes('t', 99), proposes('t', 99)});
 }
 
 TEST(GlyphTt, ReturnsACertainTAtOnceButNeverAT) {

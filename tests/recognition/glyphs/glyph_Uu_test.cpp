@@ -8,45 +8,20 @@ namespace {
 
 using testing::fonts;
 using testing::INK;
+using testing::proposes;
 using testing::rendered;
 
 // Weights of the rendered U and u per font; the case follows the ascender. The serif u stands
 // on its right stem only, so the bottom middle is white (·98).
 TEST(GlyphUu, ReadsTheRenderedLetters) {
-  struct font_case {
-    const char *font;
-    int capital, small;
-  };
-  const font_case cases[] = {
-      {"NimbusRoman-Regular-8", 100, 98},   {"NimbusRoman-Regular-14", 100, 98},
-      {"NimbusSans-Regular-8", 100, 100},   {"NimbusSans-Regular-14", 100, 100},
-      {"NimbusMonoPS-Regular-8", 100, 100}, {"NimbusMonoPS-Regular-14", 100, 100},
-  };
-  for (const font_case &f : cases) {
-    SCOPED_TRACE(f.font);
-    auto U = rendered(f.font, 'U');
-    ASSERT_TRUE(U);
-    EXPECT_EQ(glyph_Uu(&U->ctx), 'U');
-    EXPECT_EQ(U->weight('U'), f.capital);
-    EXPECT_EQ(U->weight('u'), 0);
-    auto u = rendered(f.font, 'u');
-    ASSERT_TRUE(u);
-    EXPECT_EQ(glyph_Uu(&u->ctx), 'u');
-    EXPECT_EQ(u->weight('u'), f.small);
-    EXPECT_EQ(u->weight('U'), 0);
-  }
+  testing::expect_reads(glyph_Uu, {'U'});
+  testing::expect_readings(glyph_Uu, 'u',
+                           {proposes('u', 98), proposes('u', 98), proposes('u', 100),
+                            proposes('u', 100), proposes('u', 100), proposes('u', 100)});
 }
 
 TEST(GlyphUu, RefusesLookAlikes) {
-  for (const std::string &font : fonts())
-    for (int code : {'V', 'O', 'n', 'v', 'a'}) {
-      SCOPED_TRACE(font + " " + static_cast<char>(code));
-      auto g = rendered(font, code);
-      ASSERT_TRUE(g);
-      EXPECT_EQ(glyph_Uu(&g->ctx), CODE_UNKNOWN);
-      EXPECT_EQ(g->weight('U'), 0);
-      EXPECT_EQ(g->weight('u'), 0);
-    }
+  testing::expect_refuses(glyph_Uu, {'V', 'O', 'n', 'v', 'a'});
 }
 
 // A u closed on top, by a stroke across the top row or by one lower down across the middle.

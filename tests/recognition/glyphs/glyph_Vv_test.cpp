@@ -6,32 +6,15 @@
 namespace tavu {
 namespace {
 
-using testing::fonts;
 using testing::rendered;
 
 // The weight never reaches 100: every V and v ends at 99, and the case follows the ascender.
 TEST(GlyphVv, ReadsTheRenderedLettersButNeverCertain) {
-  for (const std::string &font : fonts())
-    for (int code : {'V', 'v'}) {
-      SCOPED_TRACE(font + " " + static_cast<char>(code));
-      auto g = rendered(font, code);
-      ASSERT_TRUE(g);
-      EXPECT_EQ(glyph_Vv(&g->ctx), code);
-      EXPECT_EQ(g->weight(code), 99);
-      EXPECT_EQ(g->weight(code == 'V' ? 'v' : 'V'), 0);
-    }
+  testing::expect_reads(glyph_Vv, {'V', 'v'}, 99);
 }
 
 TEST(GlyphVv, RefusesLookAlikes) {
-  for (const std::string &font : fonts())
-    for (int code : {'Y', 'y', 'U', 'u', 'w'}) {
-      SCOPED_TRACE(font + " " + static_cast<char>(code));
-      auto g = rendered(font, code);
-      ASSERT_TRUE(g);
-      EXPECT_EQ(glyph_Vv(&g->ctx), CODE_UNKNOWN);
-      EXPECT_EQ(g->weight('V'), 0);
-      EXPECT_EQ(g->weight('v'), 0);
-    }
+  testing::expect_refuses(glyph_Vv, {'Y', 'y', 'U', 'u', 'w'});
 }
 
 TEST(GlyphVv, LowersAVReachingTheDescenderZone) {

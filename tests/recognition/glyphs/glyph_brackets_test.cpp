@@ -11,14 +11,7 @@
 namespace tavu {
 namespace {
 
-using testing::fonts;
 using testing::rendered;
-
-// The weight of the glyph's own code and the code returned (the box's character).
-struct reading {
-  int weight;
-  code_t result;
-};
 
 TEST(GlyphBrackets, ReadsTheRenderedBrackets) {
   // A brace also passes the parenthesis test; where both weigh the same, the parenthesis was
@@ -27,7 +20,7 @@ TEST(GlyphBrackets, ReadsTheRenderedBrackets) {
   // which only runs when no parenthesis was proposed, never sees them.
   const struct {
     int code;
-    reading want[6];  // in the order of fonts()
+    testing::own_weight want[6];  // in the order of fonts(); the result is the box's character
   } cases[] = {
       {'(', {{98, '('}, {98, '('}, {98, '('}, {98, '('}, {98, '('}, {98, '('}}},
       {')', {{98, ')'}, {98, ')'}, {98, ')'}, {98, ')'}, {98, ')'}, {98, ')'}}},
@@ -40,26 +33,11 @@ TEST(GlyphBrackets, ReadsTheRenderedBrackets) {
       {'/', {{99, '/'}, {99, '/'}, {0, '('}, {99, '/'}, {99, '/'}, {99, '/'}}},
       {'\\', {{0, ')'}, {99, '\\'}, {0, ')'}, {99, '\\'}, {99, '\\'}, {99, '\\'}}},
   };
-  for (const auto &c : cases)
-    for (size_t f = 0; f < fonts().size(); f++) {
-      SCOPED_TRACE(fonts()[f] + " " + static_cast<char>(c.code));
-      auto g = rendered(fonts()[f], c.code);
-      ASSERT_TRUE(g);
-      EXPECT_EQ(glyph_brackets(&g->ctx), c.want[f].result);
-      EXPECT_EQ(g->weight(c.code), c.want[f].weight);
-    }
+  for (const auto &c : cases) testing::expect_readings(glyph_brackets, c.code, c.want);
 }
 
 TEST(GlyphBrackets, RefusesLookAlikes) {
-  for (const std::string &font : fonts())
-    for (int code : {'C', 'c', 'l', '1', 'I', 'x', 'v'}) {
-      SCOPED_TRACE(font + " " + static_cast<char>(code));
-      auto g = rendered(font, code);
-      ASSERT_TRUE(g);
-      g->b.c = 'Q';
-      EXPECT_EQ(glyph_brackets(&g->ctx), 'Q');
-      EXPECT_EQ(g->b.num_ac, 0);
-    }
+  testing::expect_refuses(glyph_brackets, {'C', 'c', 'l', '1', 'I', 'x', 'v'}, 'Q');
 }
 
 std::unique_ptr<testing::glyph> drawn(std::vector<std::string> rows, bool mirrored) {

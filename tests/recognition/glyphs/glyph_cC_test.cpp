@@ -9,55 +9,26 @@ namespace tavu {
 namespace {
 
 using testing::art;
-using testing::fonts;
-using testing::rendered;
-
-constexpr code_t CODES[] = {'c', 'C', 'G'};
-
-struct reading {
-  const char *font;
-  char letter;
-  code_t code;  // the proposal expected, 0 for none of the codes
-  int weight;
-};
-
-void expect_reading(const reading &c) {
-  SCOPED_TRACE(std::string(c.font) + " " + c.letter);
-  auto g = rendered(c.font, c.letter);
-  ASSERT_TRUE(g);
-  glyph_cC(&g->ctx);
-  for (const code_t code : CODES) EXPECT_EQ(g->weight(code), code == c.code ? c.weight : 0);
-}
+using testing::proposes;
+using testing::refused;
 
 TEST(GlyphCC, ReadsRenderedLetters) {
-  for (const std::string &font : fonts())
-    for (const char letter : {'c', 'C'})
-      expect_reading({font.c_str(), letter, static_cast<code_t>(letter), 100});
+  testing::expect_reads(glyph_cC, {'c', 'C'});
 }
 
 TEST(GlyphCC, LookAlikes) {
-  for (const std::string &font : fonts())
-    for (const char letter : {'e', 'o', 'O'}) expect_reading({font.c_str(), letter, 0, 0});
+  testing::expect_refuses(glyph_cC, {'e', 'o', 'O'});
 
   // A G's bar passes for the lower arm of a C, and its opening starts too far down for the G
-  // rule here (the cascade asks the G recognizer earlier). A parenthesis passes every gate;
-  // only soft factors (a narrow cell, no spur, reaching below the base line) lower it.
-  const reading cases[] = {
-      {"NimbusRoman-Regular-8", 'G', 'C', 93},
-      {"NimbusRoman-Regular-14", 'G', 'C', 93},
-      {"NimbusSans-Regular-8", 'G', 'C', 93},
-      {"NimbusSans-Regular-14", 'G', 'C', 93},
-      {"NimbusMonoPS-Regular-8", 'G', 'C', 95},
-      // Under the opening the white does not reach down to 5H/8.
-      {"NimbusMonoPS-Regular-14", 'G', 0, 0},
-      {"NimbusRoman-Regular-8", '(', 'C', 90},
-      {"NimbusRoman-Regular-14", '(', 'C', 90},
-      {"NimbusSans-Regular-8", '(', 'C', 73},
-      {"NimbusSans-Regular-14", '(', 'C', 83},
-      {"NimbusMonoPS-Regular-8", '(', 'C', 85},
-      {"NimbusMonoPS-Regular-14", '(', 'C', 90},
-  };
-  for (const reading &c : cases) expect_reading(c);
+  // rule here (the cascade asks the G recognizer earlier); under the opening of the 14 pt mono
+  // G the white does not reach down to 5H/8. A parenthesis passes every gate; only soft factors
+  // (a narrow cell, no spur, reaching below the base line) lower it.
+  testing::expect_readings(glyph_cC, 'G',
+                           {proposes('C', 93), proposes('C', 93), proposes('C', 93),
+                            proposes('C', 93), proposes('C', 95), refused()});
+  testing::expect_readings(glyph_cC, '(',
+                           {proposes('C', 90), proposes('C', 90), proposes('C', 73),
+                            proposes('C', 83), proposes('C', 85), proposes('C', 90)});
 }
 
 TEST(GlyphCC, LowerArmTurningIntoABarAtMidHeightIsAG) {

@@ -7,7 +7,6 @@ namespace tavu {
 namespace {
 
 using testing::art;
-using testing::fonts;
 using testing::glyph;
 using testing::rendered;
 
@@ -18,25 +17,12 @@ void paint(glyph &t, int xa, int xb, int ya, int yb, unsigned char v) {
 }
 
 TEST(GlyphEE, ReadsTheRenderedLettersWithCertainty) {
-  for (const auto &font : fonts())
-    for (int code : {'e', 'E'}) {
-      SCOPED_TRACE(font + " " + static_cast<char>(code));
-      auto t = rendered(font, code);
-      EXPECT_EQ(glyph_eE(&t->ctx), code);
-      EXPECT_EQ(t->weight(code), 100);
-      EXPECT_EQ(t->b.num_ac, 1);
-    }
+  testing::expect_reads(glyph_eE, {'e', 'E'});
 }
 
 TEST(GlyphEE, RefusesLookAlikes) {
   // c has no crossbar, o no mouth, a its bowl below; F has no bottom arm.
-  for (const auto &font : fonts())
-    for (int code : {'c', 'o', 'a', 'F'}) {
-      SCOPED_TRACE(font + " " + static_cast<char>(code));
-      auto t = rendered(font, code);
-      EXPECT_EQ(glyph_eE(&t->ctx), CODE_UNKNOWN);
-      EXPECT_EQ(t->b.num_ac, 0);
-    }
+  testing::expect_refuses(glyph_eE, {'c', 'o', 'a', 'F'});
 }
 
 TEST(GlyphEE, TwoPixelsWideIsNeverProposed) {

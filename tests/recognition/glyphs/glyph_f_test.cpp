@@ -10,35 +10,20 @@ namespace tavu {
 namespace {
 
 using testing::art;
-using testing::fonts;
+using testing::proposes;
 using testing::rendered;
 
 TEST(GlyphF, ReadsTheRenderedLetter) {
   // Above the bar of the sans f and of the 8 pt mono f no row crosses twice (98); the 8 pt sans
   // f, 7 pixels wide, also shows no underside of its hook (98 again).
-  const struct {
-    const char *font;
-    int weight;
-  } cases[] = {{"NimbusRoman-Regular-8", 100}, {"NimbusRoman-Regular-14", 100},
-               {"NimbusSans-Regular-8", 96},   {"NimbusSans-Regular-14", 98},
-               {"NimbusMonoPS-Regular-8", 98}, {"NimbusMonoPS-Regular-14", 100}};
-  for (const auto &c : cases) {
-    SCOPED_TRACE(c.font);
-    auto t = rendered(c.font, 'f');
-    EXPECT_EQ(glyph_f(&t->ctx), 'f');
-    EXPECT_EQ(t->weight('f'), c.weight);
-  }
+  testing::expect_readings(glyph_f, 'f',
+                           {proposes('f', 100), proposes('f', 100), proposes('f', 96),
+                            proposes('f', 98), proposes('f', 98), proposes('f', 100)});
 }
 
 TEST(GlyphF, RefusesLookAlikes) {
   // t and l have no hook reaching the top on the right.
-  for (const auto &font : fonts())
-    for (int code : {'t', 'l'}) {
-      SCOPED_TRACE(font + " " + static_cast<char>(code));
-      auto t = rendered(font, code);
-      EXPECT_EQ(glyph_f(&t->ctx), CODE_UNKNOWN);
-      EXPECT_EQ(t->b.num_ac, 0);
-    }
+  testing::expect_refuses(glyph_f, {'t', 'l'});
 }
 
 TEST(GlyphF, TwoPixelsWideIsNeverProposed) {

@@ -10,7 +10,8 @@ namespace tavu {
 namespace {
 
 using testing::art;
-using testing::fonts;
+using testing::proposes;
+using testing::refused;
 using testing::rendered;
 
 // The weights of g, G and the look-alikes that get a proposal, per font in the order of fonts().
@@ -18,35 +19,17 @@ using testing::rendered;
 // open tail. The 9 has the open tail too and loses only by its zones; the small sans C looks like
 // a G without the inner corner of the spur.
 TEST(GlyphgG, ReadsTheRenderedLetters) {
-  const struct {
-    int code, letter;
-    int weight[6];
-  } cases[] = {
-      {'g', 'g', {98, 98, 100, 100, 100, 100}},
-      {'G', 'G', {100, 100, 100, 100, 100, 100}},
-      {'9', 'g', {92, 92, 92, 92, 92, 92}},
-      {'C', 'G', {0, 0, 95, 0, 0, 0}},
-  };
-  for (const auto &c : cases)
-    for (size_t i = 0; i < fonts().size(); i++) {
-      SCOPED_TRACE(fonts()[i] + " " + static_cast<char>(c.code));
-      auto g = rendered(fonts()[i], c.code);
-      ASSERT_TRUE(g);
-      glyph_gG(&g->ctx);
-      EXPECT_EQ(g->weight(c.letter), c.weight[i]);
-      EXPECT_EQ(g->b.num_ac, c.weight[i] ? 1 : 0);
-    }
+  testing::expect_readings(glyph_gG, 'g',
+                           {proposes('g', 98), proposes('g', 98), proposes('g', 100),
+                            proposes('g', 100), proposes('g', 100), proposes('g', 100)});
+  testing::expect_reads(glyph_gG, {'G'});
+  testing::expect_reading(glyph_gG, '9', proposes('g', 92));
+  testing::expect_readings(
+      glyph_gG, 'C', {refused(), refused(), proposes('G', 95), refused(), refused(), refused()});
 }
 
 TEST(GlyphgG, RefusesLookAlikes) {
-  for (const std::string &font : fonts())
-    for (int code : {'q', 'y', '6', 'O'}) {
-      SCOPED_TRACE(font + " " + static_cast<char>(code));
-      auto g = rendered(font, code);
-      ASSERT_TRUE(g);
-      EXPECT_EQ(glyph_gG(&g->ctx), CODE_UNKNOWN);
-      EXPECT_EQ(g->b.num_ac, 0);
-    }
+  testing::expect_refuses(glyph_gG, {'q', 'y', '6', 'O'});
 }
 
 TEST(GlyphgG, ReturnsTheCharacterEvenWhenCertain) {

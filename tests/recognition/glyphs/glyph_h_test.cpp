@@ -11,28 +11,16 @@
 namespace tavu {
 namespace {
 
-using testing::fonts;
 using testing::glyph;
 using testing::rendered;
 
 TEST(GlyphH, ReadsTheRenderedLetter) {
-  for (const auto &font : fonts()) {
-    SCOPED_TRACE(font);
-    auto t = rendered(font, 'h');
-    EXPECT_EQ(glyph_h(&t->ctx), 'h');
-    EXPECT_EQ(t->weight('h'), 100);
-  }
+  testing::expect_reads(glyph_h, {'h'});
 }
 
 TEST(GlyphH, RefusesLookAlikes) {
   // n has no ascender, b closes the gap between its legs, k has its arm in the upper right.
-  for (const auto &font : fonts())
-    for (int code : {'n', 'b', 'k'}) {
-      SCOPED_TRACE(font + " " + static_cast<char>(code));
-      auto t = rendered(font, code);
-      EXPECT_EQ(glyph_h(&t->ctx), CODE_UNKNOWN);
-      EXPECT_EQ(t->b.num_ac, 0);
-    }
+  testing::expect_refuses(glyph_h, {'n', 'b', 'k'});
 }
 
 // An h 24 rows high whose stem is s + 3 pixels wide in the upper half and only its right three

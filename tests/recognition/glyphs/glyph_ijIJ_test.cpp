@@ -18,18 +18,9 @@ struct reading {
   code_t result;
 };
 
-reading read(testing::glyph &g) {
-  const code_t r = glyph_ijIJ(&g.ctx);
-  return {g.weight('i'), g.weight('j'), g.weight('I'), g.weight('J'), r};
-}
-
 void expect_reading(testing::glyph &g, const reading &want) {
-  const reading got = read(g);
-  EXPECT_EQ(got.i, want.i);
-  EXPECT_EQ(got.j, want.j);
-  EXPECT_EQ(got.I, want.I);
-  EXPECT_EQ(got.J, want.J);
-  EXPECT_EQ(got.result, want.result);
+  testing::expect_reading(
+      glyph_ijIJ, g, {want.result, {{'i', want.i}, {'j', want.j}, {'I', want.I}, {'J', want.J}}});
 }
 
 constexpr code_t NONE = CODE_UNKNOWN;
@@ -78,6 +69,7 @@ TEST(GlyphIjIJ, ReadsTheRenderedLetters) {
     for (size_t f = 0; f < fonts().size(); f++) {
       SCOPED_TRACE(fonts()[f] + " " + static_cast<char>(c.code));
       auto g = rendered(fonts()[f], c.code);
+      ASSERT_TRUE(g);
       if (c.code == 'i' || c.code == 'j') g->b.dots = 1;
       expect_reading(*g, c.want[f]);
     }
@@ -99,6 +91,7 @@ TEST(GlyphIjIJ, LookAlikes) {
     for (size_t f = 0; f < fonts().size(); f++) {
       SCOPED_TRACE(fonts()[f] + " " + static_cast<char>(c.code));
       auto g = rendered(fonts()[f], c.code);
+      ASSERT_TRUE(g);
       expect_reading(*g, {0, 0, c.I[f], 0, c.I[f] ? static_cast<code_t>('I') : NONE});
     }
 }

@@ -5,32 +5,17 @@ namespace tavu {
 namespace {
 
 using testing::glyph;
-using testing::rendered;
+using testing::proposes;
 
 TEST(Glyphk, ReadsRenderedLetters) {
   // The notch between the arms of the sans k is shallower than half the width.
-  const struct {
-    const char *font;
-    int weight;
-  } cases[] = {{"NimbusRoman-Regular-8", 100},  {"NimbusRoman-Regular-14", 100},
-               {"NimbusSans-Regular-8", 98},    {"NimbusSans-Regular-14", 98},
-               {"NimbusMonoPS-Regular-8", 100}, {"NimbusMonoPS-Regular-14", 100}};
-  for (const auto &c : cases) {
-    auto t = rendered(c.font, 'k');
-    ASSERT_TRUE(t);
-    glyph_k(&t->ctx);
-    EXPECT_EQ(t->weight('k'), c.weight) << c.font;
-  }
+  testing::expect_readings(glyph_k, 'k',
+                           {proposes('k', 100), proposes('k', 100), proposes('k', 98),
+                            proposes('k', 98), proposes('k', 100), proposes('k', 100)});
 }
 
 TEST(Glyphk, RefusesLookAlikes) {
-  for (const std::string &font : testing::fonts())
-    for (const int code : {'K', 'h', 'x'}) {
-      auto t = rendered(font, code);
-      ASSERT_TRUE(t);
-      glyph_k(&t->ctx);
-      EXPECT_EQ(t->weight('k'), 0) << font << ' ' << static_cast<char>(code);
-    }
+  testing::expect_refuses(glyph_k, {'K', 'h', 'x'});
 }
 
 // A k of height 20 whose upper arm is a closed loop; its top edge lies on row `top`, so the

@@ -10,28 +10,15 @@
 namespace tavu {
 namespace {
 
-using testing::fonts;
 using testing::glyph;
-using testing::rendered;
 
 TEST(GlyphM, ReadsTheRenderedLetterWithCertainty) {
-  for (const auto &font : fonts()) {
-    SCOPED_TRACE(font);
-    auto t = rendered(font, 'm');
-    EXPECT_EQ(glyph_m(&t->ctx), 'm');
-    EXPECT_EQ(t->weight('m'), 100);
-  }
+  testing::expect_reads(glyph_m, {'m'});
 }
 
 TEST(GlyphM, RefusesLookAlikes) {
   // n has two legs; w is open at the top and closed at the bottom.
-  for (const auto &font : fonts())
-    for (int code : {'n', 'w'}) {
-      SCOPED_TRACE(font + " " + static_cast<char>(code));
-      auto t = rendered(font, code);
-      EXPECT_EQ(glyph_m(&t->ctx), CODE_UNKNOWN);
-      EXPECT_EQ(t->b.num_ac, 0);
-    }
+  testing::expect_refuses(glyph_m, {'n', 'w'});
 }
 
 // A square m: a bar two rows high over three legs three pixels wide with gaps d1 and d2.

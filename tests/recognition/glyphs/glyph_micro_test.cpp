@@ -6,7 +6,6 @@
 namespace tavu {
 namespace {
 
-using testing::fonts;
 using testing::rendered;
 
 constexpr int MICRO = 0xB5;
@@ -14,13 +13,8 @@ constexpr int MICRO = 0xB5;
 TEST(GlyphMicro, ReadsTheRenderedSignWithFullWeight) {
   for (const char *font :
        {"NimbusRoman-Regular-8", "NimbusRoman-Regular-14", "NimbusSans-Regular-8",
-        "NimbusSans-Regular-14", "NimbusMonoPS-Regular-14"}) {
-    SCOPED_TRACE(font);
-    auto g = rendered(font, MICRO);
-    ASSERT_TRUE(g);
-    EXPECT_EQ(glyph_micro(&g->ctx), MICRO);
-    EXPECT_EQ(g->weight(MICRO), 100);
-  }
+        "NimbusSans-Regular-14", "NimbusMonoPS-Regular-14"})
+    testing::expect_reading(glyph_micro, font, MICRO, testing::proposes(MICRO, 100));
 }
 
 TEST(GlyphMicro, RefusesATailReachingIntoTheMiddle) {
@@ -33,14 +27,7 @@ TEST(GlyphMicro, RefusesATailReachingIntoTheMiddle) {
 }
 
 TEST(GlyphMicro, RefusesLookAlikes) {
-  for (const std::string &font : fonts())
-    for (int code : {'u', 'y', 'p', 'q'}) {
-      SCOPED_TRACE(font + " " + static_cast<char>(code));
-      auto g = rendered(font, code);
-      ASSERT_TRUE(g);
-      EXPECT_EQ(glyph_micro(&g->ctx), CODE_UNKNOWN);
-      EXPECT_EQ(g->weight(MICRO), 0);
-    }
+  testing::expect_refuses(glyph_micro, {'u', 'y', 'p', 'q'});
 }
 
 // Only a glyph reaching down into the descender zone and not up into the ascender zone is

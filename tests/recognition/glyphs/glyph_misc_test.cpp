@@ -11,17 +11,13 @@ namespace tavu {
 namespace {
 
 using testing::fonts;
+using testing::proposes;
+using testing::refused;
 using testing::rendered;
 
 constexpr code_t NONE = CODE_UNKNOWN;
 constexpr code_t OMEGA = 937;
 constexpr int BULLET = 0x2022;
-
-// The weight of the glyph's own code and the code returned.
-struct reading {
-  int weight;
-  code_t result;
-};
 
 TEST(GlyphMisc, ReadsTheRenderedSigns) {
   // Refused, by the gate that ends the test:
@@ -36,7 +32,7 @@ TEST(GlyphMisc, ReadsTheRenderedSigns) {
   // Only a certain % and the Ω end the recognizer.
   const struct {
     int code;
-    reading want[6];  // in the order of fonts()
+    testing::own_weight want[6];  // in the order of fonts()
   } cases[] = {
       {162, {{98, NONE}, {86, NONE}, {0, NONE}, {0, NONE}, {0, NONE}, {0, NONE}}},
       {8364, {{0, NONE}, {0, NONE}, {98, NONE}, {98, NONE}, {98, NONE}, {98, NONE}}},
@@ -50,40 +46,21 @@ TEST(GlyphMisc, ReadsTheRenderedSigns) {
       {'%', {{0, NONE}, {100, '%'}, {100, '%'}, {100, '%'}, {0, NONE}, {0, NONE}}},
       {OMEGA, {{99, OMEGA}, {99, OMEGA}, {0, NONE}, {0, NONE}, {0, NONE}, {0, NONE}}},
   };
-  for (const auto &c : cases)
-    for (size_t f = 0; f < fonts().size(); f++) {
-      SCOPED_TRACE(::testing::Message() << fonts()[f] << " U+" << std::hex << c.code);
-      auto g = rendered(fonts()[f], c.code);
-      ASSERT_TRUE(g);
-      EXPECT_EQ(glyph_misc(&g->ctx), c.want[f].result);
-      EXPECT_EQ(g->weight(c.code), c.want[f].weight);
-    }
+  for (const auto &c : cases) testing::expect_readings(glyph_misc, c.code, c.want);
 }
 
 TEST(GlyphMisc, RefusesLookAlikes) {
-  for (const std::string &font : fonts())
-    for (int code : {'H', '0', 'o', 'O', 'Q', 'e', 'a', '8', 'C', 'c', 'E', 'f', 'x', '1'}) {
-      SCOPED_TRACE(font + " " + static_cast<char>(code));
-      auto g = rendered(font, code);
-      ASSERT_TRUE(g);
-      EXPECT_EQ(glyph_misc(&g->ctx), NONE);
-      EXPECT_EQ(g->b.num_ac, 0);
-    }
+  testing::expect_refuses(glyph_misc,
+                          {'H', '0', 'o', 'O', 'Q', 'e', 'a', '8', 'C', 'c', 'E', 'f', 'x', '1'});
 }
 
 // The sans l and I are solid bars, tall and more than four times as high as wide: nothing but
 // the context tells them from |.
 TEST(GlyphMisc, TakesASolidBarForAVerticalLine) {
-  for (const std::string &font : fonts())
-    for (int code : {'l', 'I'}) {
-      SCOPED_TRACE(font + " " + static_cast<char>(code));
-      auto g = rendered(font, code);
-      ASSERT_TRUE(g);
-      EXPECT_EQ(glyph_misc(&g->ctx), NONE);
-      const bool sans = font.rfind("NimbusSans", 0) == 0;
-      EXPECT_EQ(g->weight('|'), sans ? 90 : 0);
-      EXPECT_EQ(g->b.num_ac, sans ? 1 : 0);
-    }
+  for (const int code : {'l', 'I'})
+    testing::expect_readings(glyph_misc, code,
+                             {refused(), refused(), proposes('|', 90, NONE),
+                              proposes('|', 90, NONE), refused(), refused()});
 }
 
 // The C with cedilla is a capital when it reaches the capital zone, judged on the line bounds

@@ -9,27 +9,14 @@ namespace tavu {
 namespace {
 
 using testing::art;
-using testing::fonts;
-using testing::rendered;
 
 TEST(GlyphN, ReadsTheRenderedLetterWithCertainty) {
-  for (const auto &font : fonts()) {
-    SCOPED_TRACE(font);
-    auto t = rendered(font, 'n');
-    EXPECT_EQ(glyph_n(&t->ctx), 'n');
-    EXPECT_EQ(t->weight('n'), 100);
-  }
+  testing::expect_reads(glyph_n, {'n'});
 }
 
 TEST(GlyphN, RefusesLookAlikes) {
   // h rises above the arch, u is open at the top, r has no right leg, m three legs.
-  for (const auto &font : fonts())
-    for (int code : {'h', 'u', 'r', 'm'}) {
-      SCOPED_TRACE(font + " " + static_cast<char>(code));
-      auto t = rendered(font, code);
-      EXPECT_EQ(glyph_n(&t->ctx), CODE_UNKNOWN);
-      EXPECT_EQ(t->b.num_ac, 0);
-    }
+  testing::expect_refuses(glyph_n, {'h', 'u', 'r', 'm'});
 }
 
 TEST(GlyphN, NarrowingTowardsTheBottomIsNotCertain) {

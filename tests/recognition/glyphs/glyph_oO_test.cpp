@@ -9,35 +9,13 @@ namespace tavu {
 namespace {
 
 using testing::art;
-using testing::fonts;
-using testing::rendered;
-
-struct reading {
-  char letter;
-  code_t code;  // the proposal expected, 0 for neither o nor O
-  int weight;
-};
 
 TEST(GlyphOO, RenderedLettersAndLookAlikes) {
-  const reading cases[] = {
-      {'o', 'o', 100},
-      // Never certain: the digit recognizer may still read a zero.
-      {'O', 'O', 99},
-      {'0', 'O', 99},
-      {'c', 0, 0},
-      {'e', 0, 0},
-      {'Q', 0, 0},
-      {'D', 0, 0},
-  };
-  for (const std::string &font : fonts())
-    for (const reading &c : cases) {
-      SCOPED_TRACE(font + " " + c.letter);
-      auto g = rendered(font, c.letter);
-      ASSERT_TRUE(g);
-      glyph_oO(&g->ctx);
-      for (const code_t code : {'o', 'O'})
-        EXPECT_EQ(g->weight(code), code == c.code ? c.weight : 0);
-    }
+  testing::expect_reads(glyph_oO, {'o'});
+  // Never certain: the digit recognizer may still read a zero.
+  testing::expect_reading(glyph_oO, 'O', testing::proposes('O', 99));
+  testing::expect_reading(glyph_oO, '0', testing::proposes('O', 99));
+  testing::expect_refuses(glyph_oO, {'c', 'e', 'Q', 'D'});
 }
 
 TEST(GlyphOO, CapitalByItsTopAndNeverAbove99) {

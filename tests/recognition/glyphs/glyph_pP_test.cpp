@@ -10,44 +10,22 @@
 namespace tavu {
 namespace {
 
-using testing::fonts;
 using testing::glyph;
-using testing::rendered;
-
-struct reading {
-  const char *font;
-  char letter;
-  code_t code;  // the proposal expected, 0 for neither p nor P
-  int weight;
-};
-
-void expect_reading(const reading &c) {
-  SCOPED_TRACE(std::string(c.font) + " " + c.letter);
-  auto g = rendered(c.font, c.letter);
-  ASSERT_TRUE(g);
-  glyph_pP(&g->ctx);
-  for (const code_t code : {'p', 'P'}) EXPECT_EQ(g->weight(code), code == c.code ? c.weight : 0);
-}
+using testing::proposes;
+using testing::refused;
 
 TEST(GlyphPP, ReadsRenderedLetters) {
-  for (const std::string &font : fonts()) {
-    expect_reading({font.c_str(), 'p', 'p', 100});
-    expect_reading({font.c_str(), 'P', 'P', 100});
-  }
+  testing::expect_reads(glyph_pP, {'p', 'P'});
 }
 
 TEST(GlyphPP, LookAlikes) {
-  for (const std::string &font : fonts())
-    for (const char letter : {'b', 'q', 'R', 'D'}) expect_reading({font.c_str(), letter, 0, 0});
+  testing::expect_refuses(glyph_pP, {'b', 'q', 'R', 'D'});
 
   // The serif hanging from the top bar of the monospaced F passes for the right side of a
   // bowl; only the missing hole (·90) and the white under that serif (·80) lower it.
-  const reading cases[] = {
-      {"NimbusRoman-Regular-8", 'F', 0, 0},     {"NimbusRoman-Regular-14", 'F', 0, 0},
-      {"NimbusSans-Regular-8", 'F', 0, 0},      {"NimbusSans-Regular-14", 'F', 0, 0},
-      {"NimbusMonoPS-Regular-8", 'F', 'P', 72}, {"NimbusMonoPS-Regular-14", 'F', 'P', 72},
-  };
-  for (const reading &c : cases) expect_reading(c);
+  testing::expect_readings(
+      glyph_pP, 'F',
+      {refused(), refused(), refused(), refused(), proposes('P', 72), proposes('P', 72)});
 }
 
 // A P with a stem of stem_rows rows below its bowl, reaching from the capital height into the

@@ -10,66 +10,35 @@ namespace tavu {
 namespace {
 
 using testing::art;
-using testing::fonts;
 using testing::glyph;
-using testing::rendered;
+using testing::proposes;
+using testing::refused;
 
-struct reading {
-  const char *font;
-  char letter;
-  int q, Q;  // the weights expected, 0 for none
-};
-
-void expect_reading(const reading &c) {
-  SCOPED_TRACE(std::string(c.font) + " " + c.letter);
-  auto g = rendered(c.font, c.letter);
-  ASSERT_TRUE(g);
-  const code_t r = glyph_qQ(&g->ctx);
-  EXPECT_EQ(g->weight('q'), c.q);
-  EXPECT_EQ(g->weight('Q'), c.Q);
-  if (c.Q == 100) {
-    EXPECT_EQ(r, 'Q');
-  }
+// Both letters proposed, the q ahead as the box's character.
+testing::glyph_reading q_and_Q(int q, int Q) {
+  return {'q', {{'q', q}, {'Q', Q}}};
 }
 
 TEST(GlyphQQ, ReadsRenderedLetters) {
-  const reading cases[] = {
-      {"NimbusRoman-Regular-8", 'q', 100, 0},
-      // The serif at the foot of the stem passes for the tail of a Q below the x-height
-      // (·96).
-      {"NimbusRoman-Regular-14", 'q', 100, 96},
-      {"NimbusSans-Regular-8", 'q', 100, 0},
-      {"NimbusSans-Regular-14", 'q', 100, 0},
-      {"NimbusMonoPS-Regular-8", 'q', 100, 0},
-      {"NimbusMonoPS-Regular-14", 'q', 100, 95},
-  };
-  for (const reading &c : cases) expect_reading(c);
-  for (const std::string &font : fonts()) expect_reading({font.c_str(), 'Q', 0, 100});
+  // The serif at the foot of the stem of the 14 pt roman q passes for the tail of a Q below the
+  // x-height (·96); so does the foot of the 14 pt mono q (95).
+  testing::expect_readings(glyph_qQ, 'q',
+                           {proposes('q', 100), q_and_Q(100, 96), proposes('q', 100),
+                            proposes('q', 100), proposes('q', 100), q_and_Q(100, 95)});
+  testing::expect_reads(glyph_qQ, {'Q'});
 }
 
 TEST(GlyphQQ, LookAlikes) {
-  for (const std::string &font : fonts())
-    for (const char letter : {'g', 'd', 'O', '0', 'G'})
-      expect_reading({font.c_str(), letter, 0, 0});
+  testing::expect_refuses(glyph_qQ, {'g', 'd', 'O', '0', 'G'});
 
-  const reading cases[] = {
-      // A 9 with a straight stem is a q reaching above the x-height (·98 twice).
-      {"NimbusRoman-Regular-8", '9', 96, 0},
-      {"NimbusRoman-Regular-14", '9', 0, 0},
-      {"NimbusSans-Regular-8", '9', 0, 0},
-      {"NimbusSans-Regular-14", '9', 0, 0},
-      {"NimbusMonoPS-Regular-8", '9', 0, 0},
-      {"NimbusMonoPS-Regular-14", '9', 0, 0},
-      // The closed triangle of a 4 passes for the ring and its bar for the tail; the digit
-      // recognizer has to outweigh it.
-      {"NimbusRoman-Regular-8", '4', 0, 0},
-      {"NimbusRoman-Regular-14", '4', 0, 0},
-      {"NimbusSans-Regular-8", '4', 0, 98},
-      {"NimbusSans-Regular-14", '4', 0, 0},
-      {"NimbusMonoPS-Regular-8", '4', 96, 88},
-      {"NimbusMonoPS-Regular-14", '4', 0, 88},
-  };
-  for (const reading &c : cases) expect_reading(c);
+  // A 9 with a straight stem is a q reaching above the x-height (·98 twice).
+  testing::expect_readings(
+      glyph_qQ, '9', {proposes('q', 96), refused(), refused(), refused(), refused(), refused()});
+  // The closed triangle of a 4 passes for the ring and its bar for the tail; the digit
+  // recognizer has to outweigh it.
+  testing::expect_readings(
+      glyph_qQ, '4',
+      {refused(), refused(), proposes('Q', 98), refused(), q_and_Q(96, 88), proposes('Q', 88)});
 }
 
 // A q whose bowl ends in a flat bottom on the row right above the stem-only rows, so that its

@@ -10,9 +10,10 @@ namespace tavu {
 namespace {
 
 using testing::art;
-using testing::fonts;
 using testing::INK;
 using testing::PAPER;
+using testing::proposes;
+using testing::refused;
 using testing::rendered;
 
 // Paints the rectangle xa..xb, ya..yb of the frame (inclusive) and prepares the glyph again.
@@ -25,57 +26,22 @@ void paint(testing::glyph &g, int xa, int xb, int ya, int yb, unsigned char valu
 // Weights of the rendered r and R per font. The monospaced r stands on a foot serif, which
 // leaves little white below its arm (·98).
 TEST(GlyphrR, ReadsTheRenderedLetters) {
-  struct font_case {
-    const char *font;
-    int small, capital;
-  };
-  const font_case cases[] = {
-      {"NimbusRoman-Regular-8", 100, 100}, {"NimbusRoman-Regular-14", 100, 100},
-      {"NimbusSans-Regular-8", 100, 100},  {"NimbusSans-Regular-14", 100, 100},
-      {"NimbusMonoPS-Regular-8", 98, 100}, {"NimbusMonoPS-Regular-14", 98, 100},
-  };
-  for (const font_case &f : cases) {
-    SCOPED_TRACE(f.font);
-    auto r = rendered(f.font, 'r');
-    ASSERT_TRUE(r);
-    EXPECT_EQ(glyph_rR(&r->ctx), 'r');
-    EXPECT_EQ(r->weight('r'), f.small);
-    EXPECT_EQ(r->weight('R'), 0);
-    auto R = rendered(f.font, 'R');
-    ASSERT_TRUE(R);
-    EXPECT_EQ(glyph_rR(&R->ctx), 'R');
-    EXPECT_EQ(R->weight('R'), f.capital);
-    EXPECT_EQ(R->weight('r'), 0);
-  }
+  testing::expect_readings(glyph_rR, 'r',
+                           {proposes('r', 100), proposes('r', 100), proposes('r', 100),
+                            proposes('r', 100), proposes('r', 98), proposes('r', 98)});
+  testing::expect_reads(glyph_rR, {'R'});
 }
 
 TEST(GlyphrR, RefusesLookAlikes) {
-  for (const std::string &font : fonts())
-    for (int code : {'n', 't', 'P', 'K', 'B'}) {
-      SCOPED_TRACE(font + " " + static_cast<char>(code));
-      auto g = rendered(font, code);
-      ASSERT_TRUE(g);
-      EXPECT_EQ(glyph_rR(&g->ctx), CODE_UNKNOWN);
-      EXPECT_EQ(g->weight('r'), 0);
-      EXPECT_EQ(g->weight('R'), 0);
-    }
+  testing::expect_refuses(glyph_rR, {'n', 't', 'P', 'K', 'B'});
 }
 
 // An f has the stem and the arm of an r: mostly only its ascender (·96) keeps it from
 // certainty; the f recognizer runs earlier in the cascade.
 TEST(GlyphrR, TakesMostFsForAnUncertainR) {
-  const std::pair<const char *, int> cases[] = {
-      {"NimbusRoman-Regular-8", 96},  {"NimbusRoman-Regular-14", 96},
-      {"NimbusSans-Regular-8", 0},    {"NimbusSans-Regular-14", 96},
-      {"NimbusMonoPS-Regular-8", 94}, {"NimbusMonoPS-Regular-14", 94}};
-  for (const auto &[font, weight] : cases) {
-    SCOPED_TRACE(font);
-    auto g = rendered(font, 'f');
-    ASSERT_TRUE(g);
-    glyph_rR(&g->ctx);
-    EXPECT_EQ(g->weight('r'), weight);
-    EXPECT_EQ(g->weight('R'), 0);
-  }
+  testing::expect_readings(glyph_rR, 'f',
+                           {proposes('r', 96), proposes('r', 96), refused(), proposes('r', 96),
+                            proposes('r', 94), proposes('r', 94)});
 }
 
 // NimbusSans-Regular-8 r: the stem at x 0..2, the arm at x 4..8 in rows 0..3, the notch
@@ -148,7 +114,7 @@ TEST(GlyphrR, BottomNotchMayContinueOneColumnLeft) {
        0},
   };
   for (notch_case &c : cases) {
-    const glyph::view page = glyph::page_view(&c.g->ctx);
+    const glyph::view page = glyph::frame_of(&c.g->ctx).page;
     EXPECT_EQ(glyph::bottom_notch(page, 2, c.g->b.y1, page.H), c.expected);
   }
 }

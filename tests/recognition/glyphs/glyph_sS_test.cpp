@@ -10,30 +10,14 @@ namespace tavu {
 namespace {
 
 using testing::art;
-using testing::fonts;
 using testing::rendered;
 
 TEST(GlyphsS, ReadsTheRenderedLettersByTheirZone) {
-  for (const std::string &font : fonts())
-    for (int code : {'s', 'S'}) {
-      SCOPED_TRACE(font + " " + static_cast<char>(code));
-      auto g = rendered(font, code);
-      ASSERT_TRUE(g);
-      EXPECT_EQ(glyph_sS(&g->ctx), code);
-      EXPECT_EQ(g->weight(code), 100);
-      EXPECT_EQ(g->b.num_ac, 1);
-    }
+  testing::expect_reads(glyph_sS, {'s', 'S'});
 }
 
 TEST(GlyphsS, RefusesLookAlikes) {
-  for (const std::string &font : fonts())
-    for (int code : {'z', '8'}) {
-      SCOPED_TRACE(font + " " + static_cast<char>(code));
-      auto g = rendered(font, code);
-      ASSERT_TRUE(g);
-      EXPECT_EQ(glyph_sS(&g->ctx), CODE_UNKNOWN);
-      EXPECT_EQ(g->b.num_ac, 0);
-    }
+  testing::expect_refuses(glyph_sS, {'z', '8'});
 }
 
 // The serif 5 has the bows of an S; its flat top, with nothing below it on the right, and (at
@@ -41,15 +25,10 @@ TEST(GlyphsS, RefusesLookAlikes) {
 // uncertain. The other fives have no single stroke at mid-height (sans) or leave the upper left
 // open (mono).
 TEST(GlyphsS, TakesTheSerifFiveForAnUncertainS) {
-  const int expected[] = {90, 81, 0, 0, 0, 0};  // in the order of fonts()
-  for (size_t i = 0; i < fonts().size(); i++) {
-    SCOPED_TRACE(fonts()[i]);
-    auto g = rendered(fonts()[i], '5');
-    ASSERT_TRUE(g);
-    glyph_sS(&g->ctx);
-    EXPECT_EQ(g->weight('S'), expected[i]);
-    EXPECT_EQ(g->weight('s'), 0);
-  }
+  testing::expect_readings(
+      glyph_sS, '5',
+      {testing::proposes('S', 90), testing::proposes('S', 81), testing::refused(),
+       testing::refused(), testing::refused(), testing::refused()});
 }
 
 TEST(GlyphsS, ReturnsTheCharacterEvenWhenCertain) {

@@ -17,12 +17,6 @@ constexpr code_t NONE = CODE_UNKNOWN;
 constexpr int SHARP_S = 223;
 constexpr int SECTION_SIGN = 167;
 
-// The weight of the glyph's own code and the code returned.
-struct reading {
-  int weight;
-  code_t result;
-};
-
 TEST(GlyphSymbols, ReadsTheRenderedSigns) {
   // Refused, by the gate that ends the test:
   // - the 8 pt roman ?: the line from the top left corner to the right end of the middle row
@@ -40,7 +34,7 @@ TEST(GlyphSymbols, ReadsTheRenderedSigns) {
   // The ! and the @ and § proposals do not end the recognizer.
   const struct {
     int code;
-    reading want[6];  // in the order of fonts()
+    testing::own_weight want[6];  // in the order of fonts()
   } cases[] = {
       {'+', {{100, '+'}, {100, '+'}, {100, '+'}, {100, '+'}, {100, '+'}, {100, '+'}}},
       {'$', {{100, '$'}, {100, '$'}, {100, '$'}, {100, '$'}, {0, NONE}, {0, NONE}}},
@@ -52,25 +46,12 @@ TEST(GlyphSymbols, ReadsTheRenderedSigns) {
       {SHARP_S, {{0, NONE}, {98, SHARP_S}, {98, SHARP_S}, {98, SHARP_S}, {0, NONE}, {0, NONE}}},
       {SECTION_SIGN, {{96, NONE}, {0, NONE}, {96, NONE}, {96, NONE}, {96, NONE}, {96, NONE}}},
   };
-  for (const auto &c : cases)
-    for (size_t f = 0; f < fonts().size(); f++) {
-      SCOPED_TRACE(::testing::Message() << fonts()[f] << " U+" << std::hex << c.code);
-      auto g = rendered(fonts()[f], c.code);
-      ASSERT_TRUE(g);
-      EXPECT_EQ(glyph_symbols(&g->ctx), c.want[f].result);
-      EXPECT_EQ(g->weight(c.code), c.want[f].weight);
-    }
+  for (const auto &c : cases) testing::expect_readings(glyph_symbols, c.code, c.want);
 }
 
 TEST(GlyphSymbols, RefusesLookAlikes) {
-  for (const std::string &font : fonts())
-    for (int code : {'S', 's', '2', '7', 'i', 'l', '1', 'I', '8', 'B', 'O', 'o', 'e', 'x', 't'}) {
-      SCOPED_TRACE(font + " " + static_cast<char>(code));
-      auto g = rendered(font, code);
-      ASSERT_TRUE(g);
-      EXPECT_EQ(glyph_symbols(&g->ctx), NONE);
-      EXPECT_EQ(g->b.num_ac, 0);
-    }
+  testing::expect_refuses(
+      glyph_symbols, {'S', 's', '2', '7', 'i', 'l', '1', 'I', '8', 'B', 'O', 'o', 'e', 'x', 't'});
 }
 
 // The corners that must be empty reach to column (W + 1)/3 - 1 and row (H + 1)/3 - 1, so that

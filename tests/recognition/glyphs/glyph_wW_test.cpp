@@ -11,49 +11,23 @@ namespace tavu {
 namespace {
 
 using testing::art;
-using testing::fonts;
 using testing::glyph;
+using testing::proposes;
 using testing::rendered;
 
-struct reading {
-  const char *font;
-  char letter;
-  int weight;  // of the letter itself
-};
-
 TEST(GlyphWW, ReadsRenderedLetters) {
-  // 95: the middle peak ends above half the height, left of the middle.
-  const reading cases[] = {
-      {"NimbusRoman-Regular-8", 'w', 100},   {"NimbusRoman-Regular-8", 'W', 100},
-      {"NimbusRoman-Regular-14", 'w', 100},  {"NimbusRoman-Regular-14", 'W', 100},
-      {"NimbusSans-Regular-8", 'w', 100},    {"NimbusSans-Regular-8", 'W', 95},
-      {"NimbusSans-Regular-14", 'w', 100},   {"NimbusSans-Regular-14", 'W', 100},
-      {"NimbusMonoPS-Regular-8", 'w', 95},   {"NimbusMonoPS-Regular-8", 'W', 95},
-      {"NimbusMonoPS-Regular-14", 'w', 100}, {"NimbusMonoPS-Regular-14", 'W', 100},
-  };
-  for (const reading &c : cases) {
-    SCOPED_TRACE(std::string(c.font) + " " + c.letter);
-    auto g = rendered(c.font, c.letter);
-    ASSERT_TRUE(g);
-    const code_t r = glyph_wW(&g->ctx);
-    EXPECT_EQ(g->weight(c.letter), c.weight);
-    // The case follows the ascender alone.
-    EXPECT_EQ(g->weight(c.letter == 'w' ? 'W' : 'w'), 0);
-    if (c.weight == 100) {
-      EXPECT_EQ(r, c.letter);
-    }
-  }
+  // 95: the middle peak ends above half the height, left of the middle. The case follows the
+  // ascender alone.
+  testing::expect_readings(glyph_wW, 'w',
+                           {proposes('w', 100), proposes('w', 100), proposes('w', 100),
+                            proposes('w', 100), proposes('w', 95), proposes('w', 100)});
+  testing::expect_readings(glyph_wW, 'W',
+                           {proposes('W', 100), proposes('W', 100), proposes('W', 95),
+                            proposes('W', 100), proposes('W', 95), proposes('W', 100)});
 }
 
 TEST(GlyphWW, RefusesLookAlikes) {
-  for (const std::string &font : fonts())
-    for (const char letter : {'v', 'm'}) {
-      SCOPED_TRACE(font + " " + letter);
-      auto g = rendered(font, letter);
-      ASSERT_TRUE(g);
-      EXPECT_EQ(glyph_wW(&g->ctx), CODE_UNKNOWN);
-      EXPECT_EQ(g->b.num_ac, 0);
-    }
+  testing::expect_refuses(glyph_wW, {'v', 'm'});
 }
 
 // Rows 0 and 1 hold only the left stroke, which the two-valley reading does not accept; the

@@ -10,30 +10,14 @@ namespace tavu {
 namespace {
 
 using testing::art;
-using testing::fonts;
 using testing::rendered;
 
 TEST(GlyphxX, ReadsTheRenderedLettersByTheirZone) {
-  for (const std::string &font : fonts())
-    for (int code : {'x', 'X'}) {
-      SCOPED_TRACE(font + " " + static_cast<char>(code));
-      auto g = rendered(font, code);
-      ASSERT_TRUE(g);
-      EXPECT_EQ(glyph_xX(&g->ctx), code);
-      EXPECT_EQ(g->weight(code), 100);
-      EXPECT_EQ(g->b.num_ac, 1);
-    }
+  testing::expect_reads(glyph_xX, {'x', 'X'});
 }
 
 TEST(GlyphxX, RefusesLookAlikes) {
-  for (const std::string &font : fonts())
-    for (int code : {'k', 'y'}) {
-      SCOPED_TRACE(font + " " + static_cast<char>(code));
-      auto g = rendered(font, code);
-      ASSERT_TRUE(g);
-      EXPECT_EQ(glyph_xX(&g->ctx), CODE_UNKNOWN);
-      EXPECT_EQ(g->b.num_ac, 0);
-    }
+  testing::expect_refuses(glyph_xX, {'k', 'y'});
 }
 
 TEST(GlyphxX, ReturnsTheCharacterEvenWhenCertain) {

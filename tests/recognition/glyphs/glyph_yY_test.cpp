@@ -11,30 +11,14 @@ namespace tavu {
 namespace {
 
 using testing::art;
-using testing::fonts;
 using testing::rendered;
 
 TEST(GlyphyY, ReadsTheRenderedLettersByTheirZone) {
-  for (const std::string &font : fonts())
-    for (int code : {'y', 'Y'}) {
-      SCOPED_TRACE(font + " " + static_cast<char>(code));
-      auto g = rendered(font, code);
-      ASSERT_TRUE(g);
-      EXPECT_EQ(glyph_yY(&g->ctx), code);
-      EXPECT_EQ(g->weight(code), 100);
-      EXPECT_EQ(g->b.num_ac, 1);
-    }
+  testing::expect_reads(glyph_yY, {'y', 'Y'});
 }
 
 TEST(GlyphyY, RefusesLookAlikes) {
-  for (const std::string &font : fonts())
-    for (int code : {'v', 'V', 'g'}) {
-      SCOPED_TRACE(font + " " + static_cast<char>(code));
-      auto g = rendered(font, code);
-      ASSERT_TRUE(g);
-      EXPECT_EQ(glyph_yY(&g->ctx), CODE_UNKNOWN);
-      EXPECT_EQ(g->b.num_ac, 0);
-    }
+  testing::expect_refuses(glyph_yY, {'v', 'V', 'g'});
 }
 
 TEST(GlyphyY, ReturnsTheCharacterEvenWhenCertain) {

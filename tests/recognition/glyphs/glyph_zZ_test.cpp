@@ -10,30 +10,14 @@ namespace tavu {
 namespace {
 
 using testing::art;
-using testing::fonts;
 using testing::rendered;
 
 TEST(GlyphzZ, ReadsTheRenderedLettersByTheirZone) {
-  for (const std::string &font : fonts())
-    for (int code : {'z', 'Z'}) {
-      SCOPED_TRACE(font + " " + static_cast<char>(code));
-      auto g = rendered(font, code);
-      ASSERT_TRUE(g);
-      EXPECT_EQ(glyph_zZ(&g->ctx), code);
-      EXPECT_EQ(g->weight(code), 100);
-      EXPECT_EQ(g->b.num_ac, 1);
-    }
+  testing::expect_reads(glyph_zZ, {'z', 'Z'});
 }
 
 TEST(GlyphzZ, RefusesLookAlikes) {
-  for (const std::string &font : fonts())
-    for (int code : {'2', 'x', '7'}) {
-      SCOPED_TRACE(font + " " + static_cast<char>(code));
-      auto g = rendered(font, code);
-      ASSERT_TRUE(g);
-      EXPECT_EQ(glyph_zZ(&g->ctx), CODE_UNKNOWN);
-      EXPECT_EQ(g->b.num_ac, 0);
-    }
+  testing::expect_refuses(glyph_zZ, {'2', 'x', '7'});
 }
 
 TEST(GlyphzZ, ReturnsTheCharacterEvenWhenCertain) {

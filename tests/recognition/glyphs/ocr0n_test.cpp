@@ -15,22 +15,10 @@ using testing::art;
 using testing::glyph;
 using testing::rendered;
 
-// The candidate list, best first, as "5:100 9:88".
-std::string proposals(const glyph &g) {
-  std::string s;
-  for (int i = 0; i < g.b.num_ac; i++) {
-    if (!s.empty()) s += ' ';
-    s += static_cast<char>(g.b.tac[i]) + (":" + std::to_string(g.b.wac[i]));
-  }
-  return s;
-}
-
-// Runs the recognizer on a fresh box and checks that it answers with the best candidate (or
-// the unknown code when it proposed nothing); returns the candidate list.
-std::string read(glyph &g) {
-  const code_t r = ocr0n(&g.ctx);
-  EXPECT_EQ(r, g.b.num_ac ? g.b.tac[0] : CODE_UNKNOWN);
-  return proposals(g);
+// Runs the recognizer on a fresh box and expects the candidate list, best first, as
+// "5:100 9:88", and the best candidate (or the unknown code when it proposed nothing) returned.
+void expect_list(glyph &g, const std::string &list) {
+  testing::expect_reading(ocr0n, g, testing::listed(list));
 }
 
 struct font_case {
@@ -61,12 +49,8 @@ TEST(Ocr0n, ReadsTheDigitsOfTheFixtureFonts) {
        {"0:99", "1:100", "2:98", "3:100", "4:100", "5:100", "6:100", "7:100", "8:100", "9:100"}},
   };
   for (const font_case &c : cases)
-    for (int d = 0; d <= 9; d++) {
-      SCOPED_TRACE(std::string(c.font) + " digit " + std::to_string(d));
-      auto g = rendered(c.font, '0' + d);
-      ASSERT_NE(g, nullptr);
-      EXPECT_EQ(read(*g), c.expected[d]);
-    }
+    for (int d = 0; d <= 9; d++)
+      testing::expect_reading(ocr0n, c.font, '0' + d, testing::listed(c.expected[d]));
 }
 
 struct letter_case {
@@ -89,13 +73,10 @@ TEST(Ocr0n, OtherCharactersAreNoDigits) {
   for (size_t f = 0; f < testing::fonts().size(); f++)
     for (int code = 33; code <= 126; code++) {
       if (code >= '0' && code <= '9') continue;
-      SCOPED_TRACE(testing::fonts()[f] + " character " + static_cast<char>(code));
       std::string expected;
       for (const letter_case &c : cases)
         if (c.letter == code) expected = c.expected[f];
-      auto g = rendered(testing::fonts()[f], code);
-      ASSERT_NE(g, nullptr);
-      EXPECT_EQ(read(*g), expected);
+      testing::expect_reading(ocr0n, testing::fonts()[f], code, testing::listed(expected));
     }
 }
 
@@ -122,7 +103,7 @@ TEST(Ocr0n, TwoPixelsWideOnlyAOne) {
           "....",
       },
       1, 1, 12, 15);
-  EXPECT_EQ(read(*bar), "");
+  expect_list(*bar, "");
   auto flagged = art(
       {
           "....",
@@ -143,7 +124,7 @@ TEST(Ocr0n, TwoPixelsWideOnlyAOne) {
           "....",
       },
       1, 1, 12, 15);
-  EXPECT_EQ(read(*flagged), "1:98");
+  expect_list(*flagged, "1:98");
 }
 
 // The other tests need five rows, except the 3 test, which cannot pass on four: its lower bay
@@ -161,7 +142,7 @@ TEST(Ocr0n, FourPixelsHighOnlyAPlainZero) {
           ".......",
       },
       1, 1, 4, 6);
-  EXPECT_EQ(read(*ring), "0:99");
+  expect_list(*ring, "0:99");
 }
 
 // A 5 with specks that the 9 test also accepts (a narrow cell without a hole). At 100 the 5
@@ -174,11 +155,10 @@ TEST(Ocr0n, CertainFiveEndsTheRecognizer) {
       "...#####...", "......#....", "...........", "...........",
   };
   auto certain = art(rows, 2, 2, 12, 15);
-  EXPECT_EQ(ocr0n(&certain->ctx), '5');
-  EXPECT_EQ(proposals(*certain), "5:100");
+  expect_list(*certain, "5:100");
   auto low = art(rows, 0, 3, 13, 16);
   ASSERT_EQ(low->ctx.ascender, 0);
-  EXPECT_EQ(read(*low), "5:98 9:88");
+  expect_list(*low, "5:98 9:88");
 }
 
 // The 7 test only runs on cells taller than the line's small letters.
@@ -292,7 +272,7 @@ TEST(Ocr0n, ShortOneOnlyThroughTheWideRoute) {
     SCOPED_TRACE(c.name);
     const int rows = static_cast<int>(c.rows.size());
     glyph g(c.rows, 1, 1, rows - 3, rows - 1);
-    EXPECT_EQ(read(g), c.expected);
+    expect_list(g, c.expected);
   }
 }
 
@@ -369,7 +349,7 @@ TEST(Ocr0n, PlainZeroSidesMustNotCaveIn) {
   for (const zero_case &c : cases) {
     SCOPED_TRACE(c.name);
     glyph g(c.rows, 1, 1, 12, 15);
-    EXPECT_EQ(read(g), c.expected);
+    expect_list(g, c.expected);
   }
 }
 
@@ -394,7 +374,7 @@ TEST(Ocr0n, FourWithAClosedTop) {
     rows[c.bar_row] = rows[c.bar_row + 1] = c.bar;
     for (int y = c.bar_row + 2; y < 18; y++) rows[y] = "........##..";
     glyph g(rows, 2, 2, 17, 20);
-    EXPECT_EQ(read(g), c.expected);
+    expect_list(g, c.expected);
   }
 }
 
@@ -412,7 +392,7 @@ TEST(Ocr0n, ZeroWithAnInnerMark) {
       },
       2, 2, 18, 21);
   ASSERT_EQ(slashed->ctx.holes.num, 2);
-  EXPECT_EQ(read(*slashed), "0:100");
+  expect_list(*slashed, "0:100");
   auto dotted = art(
       {
           "...............", "...............", "......###......", "....##...##....",
@@ -424,7 +404,7 @@ TEST(Ocr0n, ZeroWithAnInnerMark) {
       },
       2, 2, 18, 21);
   ASSERT_EQ(dotted->ctx.holes.num, 1);
-  EXPECT_EQ(read(*dotted), "0:80");
+  expect_list(*dotted, "0:80");
 }
 
 }  // namespace
