@@ -137,13 +137,20 @@ bool narrow_foot(const box *b, int cs) {
              (w + 1) / 2;
 }
 
-// A piece counts when it is read surely enough, and more surely than the whole box was. A
-// capital must reach up to the capitals: the stem and foot of an r cut from the letter it
-// touches read as an L.
+// A piece counts when it is read surely enough, lowered by the confidence factor of the cut,
+// and more surely than the whole box was read. A capital must reach up to the capitals: the
+// stem and foot of an r cut from the letter it touches read as an L.
 bool accepted(box *piece, code_t c, int f, int whole) {
   const int weight = testac(piece, c) * f / 100;
   if (c >= 'A' && c <= 'Z' && piece->m2 > 0 && 2 * piece->y0 > piece->m1 + piece->m2) return false;
-  return weight >= ACCEPTED_WEIGHT && weight > whole && !excluded(c);
+  return weight >= ACCEPTED_WEIGHT && testac(piece, c) > whole && !excluded(c);
+}
+
+// Letters whose own halves read as two letters more surely than the letter itself: a W is
+// cut into two Vs only when it was two Vs.
+bool own_halves(code_t whole, code_t left, code_t right) {
+  return (whole == 'W' && left == 'V' && right == 'V') ||
+         (whole == 'w' && left == 'v' && right == 'v');
 }
 
 // Touching letters are often read as one letter they are not ("th" as an m with an ascender),
@@ -202,7 +209,9 @@ void divide(job_t *job, box *b, int cs, int whole) {
     if (verbose & VERBOSE_SHAPES)
       std::fprintf(stderr, " x c12 =%2d %s %s. (%3d) (%3d)\n", xc - x0, decode(c.cl, FORMAT_ASCII),
                    decode(c.cr, FORMAT_ASCII), testac(&c.left, c.cl), testac(&c.right, c.cr));
-    if (!accepted(&c.left, c.cl, f, whole) || !accepted(&c.right, c.cr, f, whole)) return -1;
+    if (!accepted(&c.left, c.cl, f, whole) || !accepted(&c.right, c.cr, f, whole) ||
+        own_halves(b->c, c.cl, c.cr))
+      return -1;
     return std::min(testac(&c.left, c.cl), testac(&c.right, c.cr));
   };
   auto apply_cut = [&](int xc, cut &c) {

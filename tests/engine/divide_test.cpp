@@ -73,17 +73,22 @@ TEST(Divide, TouchingLettersAreCutAndRecognised) {
 }
 
 TEST(Divide, TouchingLettersReadAsOneDoubtfulLetterAreCut) {
-  // Touching letters are often taken for one letter they are not, but never surely.
+  // Touching letters are often taken for one letter they are not, but never surely; a cut is
+  // kept when its pieces read more surely than the whole. The halves of a W are two Vs.
   struct {
+    const char *pair;
+    code_t whole;
     int weight;
     const char *text;
-  } cases[] = {{95, "eo"}, {98, "m"}, {100, "m"}};
+  } cases[] = {{"eo", 'm', 95, "eo"}, {"eo", 'm', 98, "m"}, {"eo", 'm', 100, "m"},
+               {"VV", 'm', 95, "VV"}, {"VV", 'W', 95, "W"}};
   for (const auto &c : cases) {
-    glued_word t("NimbusSans-Regular-14", "eo", 9);
-    t.b->c = 'm';
-    setac(t.b, 'm', c.weight);
+    glued_word t("NimbusSans-Regular-14", c.pair, 9);
+    ASSERT_EQ(t.job.res.boxes.n, 1) << c.pair;
+    t.b->c = c.whole;
+    setac(t.b, c.whole, c.weight);
     try_to_divide_boxes(&t.pg.p, 0);
-    EXPECT_EQ(t.text(), c.text) << c.weight;
+    EXPECT_EQ(t.text(), c.text) << c.pair << " " << char(c.whole) << c.weight;
   }
 }
 
