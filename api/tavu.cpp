@@ -122,9 +122,10 @@ void configure(job_t *job, const tavu_recogniser &r) {
 }
 
 // Reads a page with read (which fills the source image or throws after its message) and
-// recognises it; the recogniser keeps the page's text and model.
+// recognises it; the recogniser keeps the page's text and model. The page has the resolution
+// xres x yres (0: unknown).
 template <class Read>
-int recognise(tavu_recogniser *r, const char *name, Read read) {
+int recognise(tavu_recogniser *r, const char *name, Read read, int xres = 0, int yres = 0) {
   std::lock_guard<std::mutex> lock(engine_lock());
   r->error.clear();
   r->text.clear();
@@ -133,6 +134,8 @@ int recognise(tavu_recogniser *r, const char *name, Read read) {
   JOB = &job;
   job_init(&job);
   job.src.name = name;
+  job.src.xres = xres;
+  job.src.yres = yres;
   configure(&job, *r);
   int status = TAVU_OK;
   bool read_done = false;
@@ -275,14 +278,23 @@ const char *tavu_error(const tavu_recogniser *recogniser) {
 
 int tavu_recognise_pixels(tavu_recogniser *r, const void *pixels, int width, int height,
                           size_t row_bytes, int channels) {
+  return tavu_recognise_page(r, pixels, width, height, row_bytes, channels, nullptr, 0, 0);
+}
+
+int tavu_recognise_page(tavu_recogniser *r, const void *pixels, int width, int height,
+                        size_t row_bytes, int channels, const char *name, int xres, int yres) {
   if (!r) return TAVU_ERROR_ARGUMENT;
   return guarded(r, [&]() -> int {
     if (const char *why = tavu::bad_pixels(pixels, width, height, row_bytes, channels))
       return tavu::refuse(r, why);
-    return tavu::recognise(r, "", [&](tavu::pix *p) {
-      tavu::grey_page(static_cast<const unsigned char *>(pixels), width, height, row_bytes,
-                      channels, p);
-    });
+    if (xres < 0 || yres < 0) return tavu::refuse(r, "a resolution is negative");
+    return tavu::recognise(
+        r, name ? name : "",
+        [&](tavu::pix *p) {
+          tavu::grey_page(static_cast<const unsigned char *>(pixels), width, height, row_bytes,
+                          channels, p);
+        },
+        xres, yres);
   });
 }
 
@@ -326,6 +338,15 @@ int tavu_set_progress_file(const char *path) {
   return guarded(nullptr, [&]() -> int {
     std::lock_guard<std::mutex> lock(tavu::engine_lock());
     return tavu::ini_progress(path) == 0 ? TAVU_OK : TAVU_ERROR_FAILED;
+  });
+}
+
+int tavu_progress_note(const char *text) {
+  if (!text) return TAVU_ERROR_ARGUMENT;
+  return guarded(nullptr, [&]() -> int {
+    std::lock_guard<std::mutex> lock(tavu::engine_lock());
+    tavu::progress_note(text);
+    return TAVU_OK;
   });
 }
 

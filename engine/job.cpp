@@ -12,6 +12,7 @@ job_t *JOB = nullptr;
 void job_init(job_t *job) {
   job->src.name = "-";
   job->src.image = pix{nullptr, 0, 0, 1};
+  job->src.xres = job->src.yres = 0;
   job->tmp.ppo = pix{nullptr, 0, 0, 1};
   job->tmp.filter = 0;
   list_init(&job->res.patterns);

@@ -79,6 +79,9 @@ struct job_t {
   struct {
     const char *name;
     pix image;
+    // The page's resolution in pixels per inch across and down, as its file states it (or as
+    // a PDF page was rendered); 0 when unknown.
+    int xres, yres;
   } src;
   struct {
     pix ppo;

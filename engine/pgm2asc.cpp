@@ -117,6 +117,12 @@ void progress(int overall, int stage) {
   last_stage = stage;
 }
 
+void progress_note(const std::string &text) {
+  if (!fp) return;
+  std::fprintf(fp, "# %s\n", text.c_str());
+  std::fflush(fp);
+}
+
 int pgm2asc(job_t *job) {
   assert(job);
   pix *img = &job->src.image;

@@ -2,6 +2,8 @@
 // and the progress channel through which it reports how far it got.
 #pragma once
 
+#include <string>
+
 #include "engine/job.h"
 
 namespace tavu {
@@ -19,5 +21,7 @@ int ini_progress(const char *path);
 // Reports the overall position and the position inside the current stage, in per cent; a
 // negative number keeps the last value.
 void progress(int overall, int stage);
+// Writes a line "# TEXT" to the progress channel, when it is open: where a run of many pages is.
+void progress_note(const std::string &text);
 
 }  // namespace tavu

@@ -182,6 +182,13 @@ TAVU_API const char *tavu_error(const tavu_recogniser *recogniser);
  * grey is the mean of its three colours; alpha is ignored. The pixels are not changed. */
 TAVU_API int tavu_recognise_pixels(tavu_recogniser *recogniser, const void *pixels, int width,
                                    int height, size_t row_bytes, int channels);
+/* Recognises a page the caller read from an image file, as tavu_recognise_pixels does: name is
+ * the file's name, which the structured documents show (NULL: none); xres and yres are the
+ * resolution the file states in pixels per inch (0: not stated), kept with the page for the
+ * stages and writers that need its real size. */
+TAVU_API int tavu_recognise_page(tavu_recogniser *recogniser, const void *pixels, int width,
+                                 int height, size_t row_bytes, int channels, const char *name,
+                                 int xres, int yres);
 /* Recognises the image in the file path ("-" is standard input): PNM and PCX directly, other
  * formats through the converter program of the name's suffix (tavu(1), INPUT FORMATS).
  * TAVU_ERROR_INPUT, with the reader's message, when it cannot be read. */
@@ -212,6 +219,9 @@ TAVU_API int tavu_document_end(tavu_document *document, char **text);
  * " overall stage" in per cent ("-": standard output; NULL or "": no more progress).
  * TAVU_ERROR_FAILED when the file cannot be opened. */
 TAVU_API int tavu_set_progress_file(const char *path);
+/* Writes the line "# TEXT" to the progress file, when one is set: where a run of many pages
+ * is. */
+TAVU_API int tavu_progress_note(const char *text);
 
 #ifdef __cplusplus
 }

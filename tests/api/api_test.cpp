@@ -1,6 +1,7 @@
 // The C interface of libtavu.so as its users see it: this test includes nothing but tavu.h and
 // links nothing but the library.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -288,6 +289,47 @@ TEST(Api, PixelsInEveryLayoutReadLikeTheFile) {
     EXPECT_EQ(text_of(r.get()), expected);
     EXPECT_EQ(px, before);  // the caller's pixels are not changed
   }
+}
+
+// A page the program read from a file of another format: it keeps the file's name, and the
+// progress file tells which page it is.
+TEST(Api, APageReadByTheCallerKeepsItsName) {
+  const std::string file = page("pangram-sans.pgm.gz");
+  recogniser_ptr r = open_recogniser();
+  ASSERT_EQ(tavu_recognise_file(r.get(), file.c_str()), TAVU_OK);
+  const std::string expected = text_of(r.get());
+  const grey_page g = read_pgm(file);
+  char progress[] = "/tmp/tavu-progress-XXXXXX";
+  const int fd = mkstemp(progress);
+  ASSERT_GE(fd, 0);
+  close(fd);
+  ASSERT_EQ(tavu_set_progress_file(progress), TAVU_OK);
+  EXPECT_EQ(tavu_progress_note("file 1 of 1, page 2 of 3: scan.tif"), TAVU_OK);
+  ASSERT_EQ(tavu_recognise_page(r.get(), g.pixels.data(), g.width, g.height, g.width, 1, "scan.tif",
+                                300, 300),
+            TAVU_OK);
+  EXPECT_EQ(tavu_set_progress_file(nullptr), TAVU_OK);
+  EXPECT_EQ(text_of(r.get()), expected);
+  std::ifstream lines(progress);
+  std::string first;
+  std::getline(lines, first);
+  EXPECT_EQ(first, "# file 1 of 1, page 2 of 3: scan.tif");
+  std::remove(progress);
+
+  tavu_document *doc = nullptr;
+  char *text = nullptr;
+  ASSERT_EQ(tavu_document_begin(TAVU_FORMAT_HOCR, &doc, &text), TAVU_OK);
+  take(text);
+  ASSERT_EQ(tavu_document_add(doc, r.get(), &text), TAVU_OK);
+  EXPECT_NE(take(text).find("image &quot;scan.tif&quot;"), std::string::npos);
+  ASSERT_EQ(tavu_document_end(doc, &text), TAVU_OK);
+  take(text);
+
+  EXPECT_EQ(tavu_recognise_page(r.get(), g.pixels.data(), g.width, g.height, g.width, 1, nullptr,
+                                -1, 300),
+            TAVU_ERROR_ARGUMENT);
+  EXPECT_STREQ(tavu_error(r.get()), "a resolution is negative");
+  EXPECT_EQ(tavu_progress_note(nullptr), TAVU_ERROR_ARGUMENT);
 }
 
 TEST(Api, ImagesInMemoryReadLikeTheirFiles) {
