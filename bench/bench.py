@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """Benchmark: builds TAVU in Release mode and reports, for a full A4 page at 300 dpi, the median
 wall time of `tavu` over several runs, its peak memory and the time of each group of stages
-(taken from the progress channel, in runs of their own), and, when ocrad and tesseract are
-installed, their times on the same page in the same run, as ratios.
+(taken from the progress channel, in runs of their own), the same page read as a PNG file
+(netpbm's pnmtopng) against it, and, when ocrad and tesseract are installed, their times on the
+same page in the same run, as ratios.
 
 The page is decompressed before timing, so every program reads the same plain PGM file.
 Usage: bench.py [--runs N] [--page FILE.pgm.gz] [--no-build]
@@ -52,6 +53,9 @@ def run(command, progress=False):
         os.close(write_end)
         with os.fdopen(read_end) as channel:
             for line in channel:
+                # Lines naming the file and page start with "#".
+                if line.startswith("#"):
+                    continue
                 # The stages report their own advance under the overall position they started at.
                 reports.setdefault(int(line.split()[0]), time.perf_counter() - start)
     _, status, usage = os.wait4(proc.pid, 0)
@@ -107,6 +111,20 @@ def main():
                 print(f"    {reports[overall] - previous:8.3f} s  {name}")
                 previous = reports[overall]
         print(f"    {staged_seconds - previous:8.3f} s  writing the text, exit")
+
+        # The page as PNG, in runs taken in turn with runs on the PGM file, so that both see the
+        # machine alike.
+        png = os.path.join(tmp, "page.png")
+        with open(page, "rb") as src, open(png, "wb") as dst:
+            subprocess.run(["pnmtopng"], stdin=src, stdout=dst, stderr=subprocess.DEVNULL,
+                           check=True)
+        pairs = [(run([tavu, page])[0], run([tavu, png])[0]) for _ in range(args.runs)]
+        pgm_seconds = statistics.median(p[0] for p in pairs)
+        png_seconds = statistics.median(p[1] for p in pairs)
+        ratio = statistics.median(p[1] / p[0] for p in pairs)
+        print(f"tavu PGM   {pgm_seconds:8.3f} s  ({os.path.getsize(page)} bytes)")
+        print(f"tavu PNG   {png_seconds:8.3f} s  ({os.path.getsize(png)} bytes)   "
+              f"PNG/PGM: time {ratio:5.3f} (median of the pairs)")
 
         others = {
             "ocrad": ["ocrad", page],

@@ -4,15 +4,21 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "cli/batch.h"
+#include "cli/pages.h"
+#include "engine/job.h"
 #include "tavu.h"
 
 namespace {
@@ -20,6 +26,10 @@ namespace {
 constexpr int EXIT_UNREADABLE = 1;
 constexpr int EXIT_USAGE = 2;
 constexpr int MAX_THRESHOLD = 254;
+
+// Resolutions PDF pages may be rendered at; the engine's page limits bound them further.
+constexpr int MIN_DPI = 10;
+constexpr int MAX_DPI = 2400;
 
 const char *const usage_text =
     "Usage: tavu [OPTION]... [FILE]...\n"
@@ -55,10 +65,14 @@ const char *const usage_text =
     "  -p, --db-path=DIR       directory of the character database (default ./db/)\n"
     "  -l, --list-chars=SET    characters whose shapes -v 2 lists (default _: unknown)\n"
     "  -v, --verbose=BITS      diagnostics on standard error, 1 to 63\n"
+    "      --pages=LIST        read only these pages of each file, from 1: 1-3,7 or 2-\n"
+    "      --dpi=N             render PDF pages at N dots per inch (default 300)\n"
+    "  -j, --jobs=N            recognise N pages at once, in worker processes\n"
     "      --progress=FILE     write progress lines to FILE (- for standard output)\n"
     "  -h, --help              show this help and exit\n"
     "  -V, --version           show the version and exit\n"
     "\n"
+    "The texts of two pages, or of two files, are parted by a line holding a form feed.\n"
     "Exit status: 0 success, 1 an input could not be read, 2 usage error.\n";
 
 [[noreturn]] void usage_error(const std::string &message) {
@@ -81,6 +95,61 @@ int format_option(const char *value) {
   for (int i = 0; i < 7; i++)
     if (std::strcmp(value, names[i]) == 0) return i;
   return number_option("--format", value, 0, 6);
+}
+
+// Pages first to last, from 1.
+struct page_range {
+  int first, last;
+};
+
+// A list of pages and ranges, "1-3,7" or "2-" (to the end).
+std::vector<page_range> pages_option(const char *value) {
+  std::vector<page_range> ranges;
+  const std::string list = value;
+  for (std::size_t start = 0; start <= list.size();) {
+    std::size_t end = list.find(',', start);
+    if (end == std::string::npos) end = list.size();
+    const std::string item = list.substr(start, end - start);
+    const std::size_t dash = item.find('-');
+    // Decimal page numbers from 1.
+    auto page = [&](const std::string &digits) {
+      errno = 0;
+      const long v = std::strtol(digits.c_str(), nullptr, 10);
+      if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos || errno ||
+          v < 1 || v > INT_MAX)
+        usage_error(std::string("invalid value '") + value + "' for --pages");
+      return static_cast<int>(v);
+    };
+    page_range r;
+    r.first = page(item.substr(0, dash));
+    r.last = dash == std::string::npos ? r.first
+             : dash + 1 == item.size() ? INT_MAX
+                                       : page(item.substr(dash + 1));
+    if (r.last < r.first) usage_error(std::string("invalid value '") + value + "' for --pages");
+    ranges.push_back(r);
+    start = end + 1;
+  }
+  return ranges;
+}
+
+// The pages of a file of n pages that the list names, in the file's order; the first page the
+// list names beyond the file's end is reported.
+std::vector<int> chosen_pages(const std::vector<page_range> &ranges, int n, int *missing) {
+  std::vector<int> pages;
+  *missing = 0;
+  if (ranges.empty()) {
+    for (int i = 1; i <= n; ++i) pages.push_back(i);
+    return pages;
+  }
+  for (const page_range &r : ranges) {
+    for (int i = r.first; i <= std::min(r.last, n); ++i) pages.push_back(i);
+    const int beyond = std::max(r.first, n + 1);
+    if ((r.first > n || (r.last != INT_MAX && r.last > n)) && (!*missing || beyond < *missing))
+      *missing = beyond;
+  }
+  std::sort(pages.begin(), pages.end());
+  pages.erase(std::unique(pages.begin(), pages.end()), pages.end());
+  return pages;
 }
 
 // Writes a text the library gave and releases it.
@@ -113,6 +182,8 @@ enum long_only : int {
   OPT_UPSCALE,
   OPT_NO_DESPECKLE,
   OPT_NO_THICKEN,
+  OPT_PAGES,
+  OPT_DPI,
 };
 
 // The option getopt stopped at, as the user wrote it.
@@ -173,16 +244,44 @@ void open_standard_descriptors() {
   std::exit(0);
 }
 
-// Recognises one page and writes its lines, or adds it to the document; false when the page
-// could not be read.
-bool recognise(const char *name, tavu_recogniser *r, tavu_document *doc, std::FILE *out) {
-  const int status = tavu_recognise_file(r, name);
-  // Any other failure: the reader has written its message.
-  if (status == TAVU_ERROR_NO_MEMORY) out_of_memory(name);
+// Opens a file and counts its pages; false after the message.
+bool open_file(const char *name, int verbose, tavu::input_file *in) {
+  try {
+    tavu::open_input(name, in, verbose);
+    return true;
+  } catch (const tavu::fatal_error &) {
+  } catch (const std::bad_alloc &) {
+    out_of_memory(name);
+  }
+  return false;
+}
+
+struct free_delete {
+  void operator()(unsigned char *p) const { std::free(p); }
+};
+
+// Recognises page index of a file and writes its lines, or adds it to the document; false when
+// the page could not be read.
+bool recognise(tavu::input_file &in, int index, int dpi, int verbose, tavu_recogniser *r,
+               tavu_document *doc, std::FILE *out) {
+  tavu::pix p{nullptr, 0, 0, 1};
+  tavu::page_resolution res;
+  try {
+    res = tavu::read_page(in, index, dpi, &p, verbose);
+  } catch (const tavu::fatal_error &) {
+    return false;  // the reader has written its message
+  } catch (const std::bad_alloc &) {
+    out_of_memory(tavu::shown_name(in));
+    return false;
+  }
+  const std::unique_ptr<unsigned char, free_delete> pixels(p.p);
+  const int status = tavu_recognise_page(r, p.p, p.x, p.y, p.x, 1, in.name.c_str(), res.x, res.y);
+  // Any other failure: the stage has written its message.
+  if (status == TAVU_ERROR_NO_MEMORY) out_of_memory(tavu::shown_name(in));
   if (status != TAVU_OK) return false;
   char *text = nullptr;
   if (doc ? tavu_document_add(doc, r, &text) : tavu_get_text(r, &text)) {
-    out_of_memory(name);
+    out_of_memory(tavu::shown_name(in));
     return false;
   }
   put_text(text, out);
@@ -222,6 +321,9 @@ int main(int argc, char **argv) {
       {"list-chars", required_argument, nullptr, 'l'},
       {"verbose", required_argument, nullptr, 'v'},
       {"progress", required_argument, nullptr, OPT_PROGRESS},
+      {"pages", required_argument, nullptr, OPT_PAGES},
+      {"dpi", required_argument, nullptr, OPT_DPI},
+      {"jobs", required_argument, nullptr, 'j'},
       {"help", no_argument, nullptr, 'h'},
       {"version", no_argument, nullptr, 'V'},
       {nullptr, 0, nullptr, 0},
@@ -230,9 +332,11 @@ int main(int argc, char **argv) {
   tavu_options_init(&o);
   int document = 0;  // a TAVU_FORMAT_, or 0 for text in an encoding
   const char *output = nullptr, *progress_file = nullptr;
+  std::vector<page_range> ranges;
+  int dpi = tavu::DEFAULT_PDF_DPI, jobs = 1;
   opterr = 0;
   for (int c;
-       (c = getopt_long(argc, argv, ":o:f:t:s:d:m:nc:p:l:v:r:hV", options, nullptr)) != -1;) {
+       (c = getopt_long(argc, argv, ":o:f:t:s:d:m:nc:p:l:v:r:j:hV", options, nullptr)) != -1;) {
     switch (c) {
       case 'o':
         output = optarg;
@@ -329,6 +433,15 @@ int main(int argc, char **argv) {
       case OPT_PROGRESS:
         progress_file = optarg;
         break;
+      case OPT_PAGES:
+        ranges = pages_option(optarg);
+        break;
+      case OPT_DPI:
+        dpi = number_option("--dpi", optarg, MIN_DPI, MAX_DPI);
+        break;
+      case 'j':
+        jobs = number_option("--jobs", optarg, 1, tavu::MAX_JOBS);
+        break;
       case 'h':
         print_and_exit(usage_text);
       case 'V':
@@ -341,6 +454,8 @@ int main(int argc, char **argv) {
   }
   std::vector<const char *> files(argv + optind, argv + argc);
   if (files.empty()) files.push_back("-");
+  // The questions of several pages at once would meet on one console.
+  if (jobs > 1 && (o.mode & TAVU_MODE_TEACH)) usage_error("--teach cannot run with -j above 1");
 
   if (output) refuse_writing_an_input("output file", output, files);
   if (progress_file && std::strcmp(progress_file, "-") != 0)
@@ -369,9 +484,49 @@ int main(int argc, char **argv) {
     return EXIT_UNREADABLE;
   }
   put_text(text, out);
-  int status = 0;
-  for (const char *f : files)
-    if (!recognise(f, r, doc, out)) status = EXIT_UNREADABLE;
+  tavu::batch run;
+  // The library keeps a structured document in this process: its pages are recognised here.
+  run.jobs = doc ? 1 : jobs;
+  bool any_page = false;
+  run.take_page = [&](const std::string &output) {
+    if (!doc && any_page) std::fputs("\f\n", out);
+    std::fwrite(output.data(), 1, output.size(), out);
+    any_page = true;
+  };
+  for (std::size_t f = 0; f < files.size(); ++f) {
+    const char *name = files[f];
+    // Shared by the file's pages; the workers have their own copy of it.
+    auto in = std::make_shared<tavu::input_file>();
+    bool opened = false;
+    int missing = 0;
+    std::vector<int> pages;
+    tavu::batch_own(&run, [&] {
+      opened = open_file(name, o.verbose, in.get());
+      if (!opened) return false;
+      pages = chosen_pages(ranges, in->pages, &missing);
+      if (missing)
+        std::fprintf(stderr, "tavu: %s: no page %d (%d in all)\n", tavu::shown_name(*in), missing,
+                     in->pages);
+      return missing == 0 && !in->damaged;
+    });
+    if (!opened) continue;
+    const int verbose = o.verbose, workers = run.jobs;
+    for (int page : pages) {
+      const std::string shown = tavu::shown_name(*in);
+      const std::string label = in->pages > 1 ? shown + ": page " + std::to_string(page) : shown;
+      const std::string where = "file " + std::to_string(f + 1) + " of " +
+                                std::to_string(files.size()) + ", page " + std::to_string(page) +
+                                " of " + std::to_string(in->pages) + ": " + shown;
+      tavu::batch_page(&run, label, [=](std::FILE *text_out) {
+        tavu_progress_note(where.c_str());
+        // The per-cent lines of pages recognised at once would be mixed up in one file.
+        if (workers > 1) tavu_set_progress_file(nullptr);
+        return recognise(*in, page - 1, dpi, verbose, r, doc, text_out);
+      });
+    }
+  }
+  tavu::batch_finish(&run);
+  const int status = run.failed ? EXIT_UNREADABLE : 0;
   tavu_close(r);
   if (doc) {
     if (tavu_document_end(doc, &text) != TAVU_OK) {

@@ -13,7 +13,7 @@
 #include <memory>
 #include <string>
 
-#include "cli/input.h"
+#include "cli/pages.h"
 #include "engine/job.h"
 #include "platform/interface.h"
 #include "platform/streams.h"
@@ -188,7 +188,7 @@ int main(int argc, char **argv) {
     tavu::JOB = &reader;
     tavu::job_init(&reader);
     try {
-      tavu::read_image(file, &reader.src.image, 0);
+      tavu::read_first_page(file, &reader.src.image, 0);
     } catch (const tavu::fatal_error &) {
       return 1;
     }

@@ -63,9 +63,10 @@ check "endless PCX on standard input" 1 "ERROR pcx L31: only 1 or 8 bits support
 } | bzip2 > bomb.pbm.bz2
 check "decompression bomb" 1 "
 ERROR pnm L230: header too long" "$bin/tavu" bomb.pbm.bz2
+# Files are told by their content: a FIFO without writer is an empty stream, whatever its name.
 mkfifo writerless.tiff
-check "converter on a FIFO without writer" 1 "
-ERROR pnm L201: opening file writerless.tiff" "$bin/tavu" writerless.tiff
+check "FIFO without writer" 1 "
+ERROR pnm L213: read" "$bin/tavu" writerless.tiff
 ln -s /dev/zero endless.ps
 check "converter on an endless device" 1 "
 ERROR pnm L201: opening file endless.ps" "$bin/tavu" endless.ps

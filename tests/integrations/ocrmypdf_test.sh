@@ -18,7 +18,7 @@ if ! PATH=$bin:$PATH PYTHONPATH=$src/integrations/ocrmypdf \
   exit 1
 fi
 pdftotext "$tmp/out.pdf" - | tr -s ' \n\f' '\n\n\n' | sed '/^$/d' >"$tmp/pdf.words"
-"$bin/tavu" "$fixtures/words-1.pgm.gz" "$fixtures/words-2.pgm.gz" | tr -s ' \n' '\n\n' |
+"$bin/tavu" "$fixtures/words-1.pgm.gz" "$fixtures/words-2.pgm.gz" | tr -s ' \n\f' '\n\n\n' |
   sed '/^$/d' >"$tmp/tavu.words"
 if ! cmp -s "$tmp/tavu.words" "$tmp/pdf.words"; then
   echo "FAIL: the searchable PDF's words differ from TAVU's"
