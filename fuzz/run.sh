@@ -7,7 +7,7 @@
 # Usage: fuzz/run.sh [--parallel] SECONDS [BUILD_DIR] [TARGET]...
 #   --parallel  run the targets at the same time (one core each)
 #   BUILD_DIR   default: build-fuzz at the top of the repository
-#   TARGET      fuzz_bitmap, fuzz_pnm, fuzz_pcx, fuzz_db, fuzz_page (default: all five)
+#   TARGET      fuzz_bitmap, fuzz_pnm, fuzz_pcx, fuzz_db, fuzz_page, fuzz_image (default: all six)
 set -euo pipefail
 
 parallel=0
@@ -29,12 +29,13 @@ if [ $# -gt 0 ] && [[ "$1" != fuzz_* ]]; then
   shift
 fi
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(fuzz_bitmap fuzz_pnm fuzz_pcx fuzz_db fuzz_page)
+[ ${#targets[@]} -gt 0 ] || targets=(fuzz_bitmap fuzz_pnm fuzz_pcx fuzz_db fuzz_page fuzz_image)
 
-declare -A corpus=([fuzz_bitmap]=bitmap [fuzz_pnm]=pnm [fuzz_pcx]=pcx [fuzz_db]=db [fuzz_page]=page)
+declare -A corpus=([fuzz_bitmap]=bitmap [fuzz_pnm]=pnm [fuzz_pcx]=pcx [fuzz_db]=db [fuzz_page]=page
+  [fuzz_image]=image)
 # Longest input tried: room for a page of a few thousand pixels, or a list with its patterns.
 declare -A max_len=([fuzz_bitmap]=20000 [fuzz_pnm]=24000 [fuzz_pcx]=16000 [fuzz_db]=4096
-  [fuzz_page]=1024)
+  [fuzz_page]=1024 [fuzz_image]=16000)
 for t in "${targets[@]}"; do
   [ -n "${corpus[$t]:-}" ] || { echo "unknown target $t" >&2; exit 2; }
 done
