@@ -264,19 +264,25 @@ struct free_delete {
 // the page could not be read.
 bool recognise(tavu::input_file &in, int index, int dpi, int verbose, tavu_recogniser *r,
                tavu_document *doc, std::FILE *out) {
-  tavu::pix p{nullptr, 0, 0, 1};
-  tavu::page_resolution res;
-  try {
-    res = tavu::read_page(in, index, dpi, &p, verbose);
-  } catch (const tavu::fatal_error &) {
-    return false;  // the reader has written its message
-  } catch (const std::bad_alloc &) {
-    out_of_memory(tavu::shown_name(in));
-    return false;
+  int status;
+  if (in.kind == tavu::input_kind::file) {
+    // Read by the library straight into its page.
+    status = tavu_recognise_file(r, in.name.c_str());
+  } else {
+    tavu::pix p{nullptr, 0, 0, 1};
+    tavu::page_resolution res;
+    try {
+      res = tavu::read_page(in, index, dpi, &p, verbose);
+    } catch (const tavu::fatal_error &) {
+      return false;  // the reader has written its message
+    } catch (const std::bad_alloc &) {
+      out_of_memory(tavu::shown_name(in));
+      return false;
+    }
+    const std::unique_ptr<unsigned char, free_delete> pixels(p.p);
+    status = tavu_recognise_page(r, p.p, p.x, p.y, p.x, 1, in.name.c_str(), res.x, res.y);
   }
-  const std::unique_ptr<unsigned char, free_delete> pixels(p.p);
-  const int status = tavu_recognise_page(r, p.p, p.x, p.y, p.x, 1, in.name.c_str(), res.x, res.y);
-  // Any other failure: the stage has written its message.
+  // Any other failure: the reader or the stage has written its message.
   if (status == TAVU_ERROR_NO_MEMORY) out_of_memory(tavu::shown_name(in));
   if (status != TAVU_OK) return false;
   char *text = nullptr;

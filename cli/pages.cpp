@@ -9,6 +9,7 @@
 #include <memory>
 #include <utility>
 
+#include "cli/input.h"
 #include "engine/job.h"
 #include "imageio/pcx.h"
 #include "imageio/png.h"
@@ -104,9 +105,14 @@ void open_input(const char *name, input_file *in, int verbose) {
 void read_input(std::FILE *f, input_file *in, int verbose) {
   const int first = std::getc(f);
   if (first != EOF) std::ungetc(first, f);
-  // PNM and PCX are read from the stream at once; so is an empty file, which the PNM reader
-  // reports.
+  // PNM and PCX, and an empty file, which the PNM reader reports.
   if (first == EOF || is_pnm_or_pcx(first)) {
+    struct stat st;
+    if (in->name != "-" && !testsuffix(in->name.c_str()) && fstat(fileno(f), &st) == 0 &&
+        S_ISREG(st.st_mode)) {
+      in->kind = input_kind::file;
+      return;
+    }
     in->kind = input_kind::stream;
     if (first == PCX_ZSOFT_SIGN)
       readpcx_stream(f, &in->page, verbose);
@@ -147,6 +153,9 @@ void read_input(std::FILE *f, input_file *in, int verbose) {
 page_resolution read_page(input_file &in, int index, int dpi, pix *p, int verbose) {
   try {
     switch (in.kind) {
+      case input_kind::file:
+        read_image(in.name.c_str(), p, verbose);
+        return {};
       case input_kind::stream:
         *p = std::exchange(in.page, pix{nullptr, 0, 0, 1});
         return {};

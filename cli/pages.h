@@ -17,7 +17,11 @@
 
 namespace tavu {
 
-enum class input_kind { stream, png, image, pdf, converter };
+// A PNM or PCX file is read by its name when its page is wanted (as the library's file entry
+// reads it, straight into its page), or from its stream at once when it is no regular file or
+// its name's suffix would call a converter; the other kinds are read whole into memory, or by
+// the converter.
+enum class input_kind { file, stream, png, image, pdf, converter };
 
 // An input file and its pages.
 struct input_file {
