@@ -6,7 +6,7 @@ packages="cmake g++ make libgtest-dev libx11-dev
   gzip bzip2 netpbm libjpeg-turbo-progs ghostscript
   xvfb x11-apps xfonts-base libxml2-utils poppler-utils ocrmypdf
   pkg-config groff-base man-db python3-pytest python3-numpy python3-pil python3-setuptools
-  python3-wheel python3-venv libpng-dev libdeflate-dev libleptonica-dev libpoppler-cpp-dev
+  python3-wheel python3-venv libpng-dev libleptonica-dev libpoppler-cpp-dev
   libtiff-tools img2pdf parallel"
 missing=$(dpkg-query -W -f='${db:Status-Abbrev} ${Package}\n' $packages 2>/dev/null |
   awk '$1 != "ii" { print $2 }')

@@ -136,37 +136,25 @@ png_spec grey_page(int filters) {
   return spec;
 }
 
-TEST(Png, GreyPagesAreDecodedDirectlyWhateverTheirFilters) {
+TEST(Png, GreyPagesReadWhateverTheirFilters) {
   for (int filters : {PNG_FILTER_NONE, PNG_FILTER_SUB, PNG_FILTER_UP, PNG_FILTER_AVG,
                       PNG_FILTER_PAETH, PNG_ALL_FILTERS}) {
     png_spec spec = grey_page(filters);
-    spec.per_metre = 11811;
     read_page page;
-    ASSERT_TRUE(tavu::decode_grey_png(write_png(spec), &page.image, &page.res)) << filters;
+    tavu::read_png(write_png(spec), &page.image, 0);
     ASSERT_EQ(page.image.x, 37);
     ASSERT_EQ(page.image.y, 23);
     EXPECT_EQ(bytes(page.image.p, page.image.p + 37 * 23), spec.samples) << filters;
-    EXPECT_EQ(page.res.x, 300);
   }
 }
 
-// Everything else goes to libpng, which reads it (or says what is wrong with it).
-TEST(Png, OtherPagesAreLeftToLibpng) {
-  png_spec interlaced = grey_page(0);
-  interlaced.interlaced = true;
+TEST(Png, ColourDepthsTransparencyAndDamage) {
   const png_spec others[] = {
-      interlaced,
       {2, 1, PNG_COLOR_TYPE_RGB, 8, {255, 0, 0, 10, 20, 30}},
       {2, 1, PNG_COLOR_TYPE_GRAY, 16, {0x12, 0xab, 0xff, 0x01}},
       {9, 1, PNG_COLOR_TYPE_GRAY, 1, {0x80, 0x80}},
   };
-  for (const png_spec &spec : others) {
-    const bytes file = write_png(spec);
-    read_page direct;
-    EXPECT_FALSE(tavu::decode_grey_png(file, &direct.image, &direct.res)) << spec.color_type;
-    EXPECT_EQ(direct.image.p, nullptr);
-    EXPECT_EQ(reason(file), "read");
-  }
+  for (const png_spec &spec : others) EXPECT_EQ(reason(write_png(spec)), "read") << spec.color_type;
   // A grey page with a transparent value, a wrong checksum, its data cut short.
   bytes file = write_png(grey_page(0));
   bytes with_transparency = file;
@@ -179,12 +167,7 @@ TEST(Png, OtherPagesAreLeftToLibpng) {
   bytes checksum = file;
   checksum[40] ^= 1;
   const bytes cut(file.begin(), file.begin() + file.size() - 30);
-  for (const bytes *f : {&std::as_const(with_transparency), &std::as_const(checksum), &cut}) {
-    read_page direct;
-    EXPECT_FALSE(tavu::decode_grey_png(*f, &direct.image, &direct.res));
-    EXPECT_EQ(direct.image.p, nullptr);
-  }
-  // libpng lays the transparent black over white, and refuses the other two.
+  // The transparent black is laid over white; the other two are refused.
   read_page page;
   tavu::read_png(with_transparency, &page.image, 0);
   EXPECT_EQ(page.image.p[0], 255);
