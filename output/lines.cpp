@@ -84,6 +84,8 @@ page_model assemble_page(int mode) {
   page_model page;
   page.width = job->src.image.x;
   page.height = job->src.image.y;
+  page.xres = job->src.xres;
+  page.yres = job->src.yres;
   page.image = job->src.name ? job->src.name : "";
   page.dy = lines.dy;
   page.spaced = mX != 0;

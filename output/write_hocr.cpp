@@ -46,8 +46,9 @@ std::string hocr_page(const page_model &page, int number) {
   const int p = number + 1;
   std::string out = format("  <div class=\"ocr_page\" id=\"page_%d\" title=\"image &quot;", p);
   append_escaped(out, page.image);
-  out += "&quot;; " + bbox(0, 0, page.width - 1, page.height - 1) +
-         format("; ppageno %d\">\n", number);
+  out += "&quot;; " + bbox(0, 0, page.width - 1, page.height - 1) + format("; ppageno %d", number);
+  if (page.xres > 0 && page.yres > 0) out += format("; scan_res %d %d", page.xres, page.yres);
+  out += "\">\n";
   int b_no = 0, l_no = 0, w_no = 0;
   for (const page_block &b : page.blocks) {
     b_no++;

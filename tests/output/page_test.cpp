@@ -5,6 +5,7 @@
 #include <string>
 
 #include "output/markup.h"
+#include "output/write_hocr.h"
 
 namespace tavu {
 namespace {
@@ -134,6 +135,15 @@ TEST(PageModel, TextThatXmlCannotCarryIsReplaced) {
   EXPECT_EQ(text_of(0xD800), "\xEF\xBF\xBD");
   EXPECT_EQ(text_of(0xFFFF), "\xEF\xBF\xBD");
   EXPECT_EQ(text_of(CODE_UNKNOWN), "_");
+}
+
+TEST(HocrPage, TheResolutionOfTheFileIsTheScanResolution) {
+  page_model page;
+  page.width = 100, page.height = 50, page.image = "scan.png";
+  EXPECT_EQ(hocr_page(page, 0).find("scan_res"), std::string::npos);
+  page.xres = 300, page.yres = 600;
+  EXPECT_NE(hocr_page(page, 0).find("bbox 0 0 100 50; ppageno 0; scan_res 300 600\">"),
+            std::string::npos);
 }
 
 }  // namespace
