@@ -37,29 +37,41 @@ bool spaces_are_whole_pitches(const std::vector<int> &sorted, int pitch) {
 
 // Figures share one advance in nearly every font, so a narrow figure (a 1) stands in a wide
 // cell of white. The advance is the 30th percentile of the centre distances of neighbouring
-// figures of a line, in pixels; 0 when the page has too few of them to tell.
+// figures of a line, in pixels, with measured set; on a page with too few of them (figures
+// parted by points: "1.0.1.") it is taken as three quarters of the figures' median height,
+// as figures of the common fonts are cut, without measured; 0 on a page without figures.
 constexpr int MIN_FIGURE_PAIRS = 4;
 
-int figure_advance(list_t *boxes) {
-  std::vector<int> d;
+int figure_advance(list_t *boxes, bool &measured) {
+  std::vector<int> d, heights;
   const box *q = nullptr;
   list_for_each<box>(boxes, [&](box *b) {
+    if (wisdigit(b->c)) heights.push_back(b->y1 - b->y0 + 1);
     if (q && q->line == b->line && wisdigit(q->c) && wisdigit(b->c) && b->x0 > q->x1 &&
         b->x0 - q->x1 < b->y1 - b->y0)
       d.push_back(b->x0 + b->x1 - q->x0 - q->x1);
     q = b;
   });
-  if (static_cast<int>(d.size()) < MIN_FIGURE_PAIRS) return 0;
-  std::nth_element(d.begin(), d.begin() + 3 * d.size() / 10, d.end());
-  return d[3 * d.size() / 10] / 2;
+  measured = static_cast<int>(d.size()) >= MIN_FIGURE_PAIRS;
+  if (measured) {
+    std::nth_element(d.begin(), d.begin() + 3 * d.size() / 10, d.end());
+    return d[3 * d.size() / 10] / 2;
+  }
+  if (heights.empty()) return 0;
+  std::nth_element(heights.begin(), heights.begin() + heights.size() / 2, heights.end());
+  return 3 * heights[heights.size() / 2] / 4;
 }
 
 // The white between two neighbours of a line, with a figure taken as its whole cell of the
-// advance where that is wider than its ink.
-int gap_between(const box *q, const box *b, int advance) {
+// advance where that is wider than its ink. An advance only estimated from the figures'
+// height is trusted for the narrow figures alone, whose cell is far wider than their ink.
+int gap_between(const box *q, const box *b, int advance, bool measured) {
+  auto cell_of = [&](const box *x) {
+    return advance && wisdigit(x->c) && (measured || 2 * (x->x1 - x->x0 + 1) < advance);
+  };
   int left = q->x1, right = b->x0;
-  if (advance && wisdigit(q->c)) left = std::max(left, (q->x0 + q->x1 + advance) / 2);
-  if (advance && wisdigit(b->c)) right = std::min(right, (b->x0 + b->x1 - advance) / 2);
+  if (cell_of(q)) left = std::max(left, (q->x0 + q->x1 + advance) / 2);
+  if (cell_of(b)) right = std::min(right, (b->x0 + b->x1 - advance) / 2);
   return std::max(0, right - left);
 }
 
@@ -127,7 +139,8 @@ int list_insert_spaces(pix *p, int spc) {
     std::fprintf(stderr, "# insert space between words (dy=%d) ...", my);
   if (my == 0) my = job->res.mY * 110 / 100 + 1;
 
-  const int advance = figure_advance(&job->res.boxes);
+  bool measured = false;
+  const int advance = figure_advance(&job->res.boxes, measured);
   int L = -1, s = spc, inserted = 0;
   box *q = nullptr;
   list_for_each<box>(&job->res.boxes, [&](box *b) {
@@ -143,9 +156,9 @@ int list_insert_spaces(pix *p, int spc) {
       if (!ch) {
         // Two figures: a word space lies between them when their centres stand at least a
         // quarter advance further apart than within a number.
-        if (advance && wisdigit(q->c) && wisdigit(b->c)) {
+        if (measured && wisdigit(q->c) && wisdigit(b->c)) {
           if (4 * (b->x0 + b->x1 - q->x0 - q->x1) >= 5 * 2 * advance) ch = CODE_SPACE;
-        } else if (gap_between(q, b, advance) >= s - 1) {
+        } else if (gap_between(q, b, advance, measured) >= s - 1) {
           ch = CODE_SPACE;
         }
       }

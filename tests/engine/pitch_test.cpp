@@ -126,6 +126,26 @@ TEST(Spaces, FiguresAreSpacedByTheirCommonAdvance) {
   EXPECT_EQ(t.codes(), "1121 30 1a");
 }
 
+TEST(Spaces, ANarrowFigureAmongPointsStandsInACellOfItsHeight) {
+  // "1.1. a": no two figures side by side to measure the advance by, so it is three quarters
+  // of the figures' height (20): the 1s, 4 wide, stand in cells 15 wide. The white of 6 after
+  // a 1 is no space at a space width of 5; the 7 pixels before the a are.
+  row_of_boxes t;
+  t.job.res.lines.num = 2;
+  t.set_line(1, 0, 19, 0);
+  auto glyph = [&](char c, int x0, int x1, int y0) {
+    box *b = t.add(x0, x1, 1, y0, 19);
+    b->c = static_cast<code_t>(c);
+  };
+  glyph('1', 6, 9, 0);  // cell 0..15
+  glyph('.', 16, 18, 16);
+  glyph('1', 25, 28, 0);  // cell 19..34
+  glyph('.', 35, 37, 16);
+  glyph('a', 45, 54, 8);
+  list_insert_spaces(&t.page, 5);
+  EXPECT_EQ(t.codes(), "1.1. a");
+}
+
 TEST(Spaces, TallerLinesGetWiderSpaces) {
   row_of_boxes t;
   t.job.res.lines.num = 5;
