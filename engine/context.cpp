@@ -126,8 +126,9 @@ int context_correction(pix *p) {
     if (next && in("Il1|", b->c)) {
       // The first glyph of the page starts a line.
       const int pc = prev ? prev->c : CODE_NEWLINE;
-      const int r = i_like(b, pc, next->c, prev ? code(static_cast<box *>(list_prev(boxes, prev))) : 0,
-                           code(static_cast<box *>(list_next(boxes, next))));
+      const int r =
+          i_like(b, pc, next->c, prev ? code(static_cast<box *>(list_prev(boxes, prev))) : 0,
+                 code(static_cast<box *>(list_next(boxes, next))));
       if (r) b->c = static_cast<code_t>(r);
     } else if (prev && next && in("O0", b->c)) {
       const int r = o_like(boxes, prev, next);

@@ -107,12 +107,11 @@ struct gluer {
                       (b->y0 + 2 >= m1 || 4 * h < m4 - m1);
     const bool centred =
         3 * w > 2 * job->res.mX && 4 * n->x0 > 3 * b->x0 + b->x1 && 4 * n->x1 < 3 * b->x1 + b->x0;
-    const bool beside =
-        2 * n->x1 >= b->x0 + b->x1 && n->x0 <= b->x1 && w <= nw + 4 &&
-        b->x0 <= (3 * n->x1 + n->x0) / 4 &&
-        (b->m2 == 0 || n->m2 == 0 ||
-         (b->y1 < b->m3 && 2 * n->y1 > n->m2 + n->m3 && 4 * n->y0 >= 3 * n->m2 + n->m3 &&
-          2 * b->y0 < b->m2 + b->m3));
+    const bool beside = 2 * n->x1 >= b->x0 + b->x1 && n->x0 <= b->x1 && w <= nw + 4 &&
+                        b->x0 <= (3 * n->x1 + n->x0) / 4 &&
+                        (b->m2 == 0 || n->m2 == 0 ||
+                         (b->y1 < b->m3 && 2 * n->y1 > n->m2 + n->m3 &&
+                          4 * n->y0 >= 3 * n->m2 + n->m3 && 2 * b->y0 < b->m2 + b->m3));
     if (!(over || centred || beside)) return false;
     // Pieces that overlap vertically are not glued by this rule. Two pieces stacked inside the
     // band of the small letters (the dots of a colon, the bars of an equals sign) may stand

@@ -68,7 +68,7 @@ struct page_model {
   std::string image;  // the name the page was read from
   int width = 0, height = 0;
   int xres = 0, yres = 0;  // pixels per inch as the file states them, 0 when it does not
-  int dy = 0;  // rows a text line descends over the full page width
+  int dy = 0;              // rows a text line descends over the full page width
   // Word spaces and indentation were measured (the mean character width is known).
   bool spaced = false;
   std::vector<page_line> lines;

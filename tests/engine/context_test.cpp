@@ -58,17 +58,17 @@ TEST(Context, ILikeGlyphsFollowTheirNeighbours) {
     const char *after;
     char expected;
   } cases[] = {
-      {"\n", {'|', 90}, {'I', 85}, "t", 'I'},  // a word at the start of a line
-      {"a", {'1', 90}, {'l', 80}, "e", 'l'},   // before a vowel
-      {"4", {'l', 90}, {'1', 80}, "2", '1'},   // between digits
-      {" ", {'l', 90}, {'I', 80}, "n", 'I'},   // a capital before a consonant
-      {"b", {'I', 90}, {'l', 80}, "x", 'l'},   // after a lower-case letter
-      {" ", {'l', 90}, {'1', 80}, "O", '1'},   // before O after no letter
-      {"a", {'1', 90}, {'7', 80}, "e", '1'},   // the reading is not a candidate
-      {"\n", {'l', 99}, {'1', 95}, ".3", '1'}, // the point of a number
-      {"", {'l', 99}, {'1', 95}, ".3", '1'},    // the first glyph of the page starts a line
-      {". ", {'l', 99}, {'1', 95}, "O", '1'},   // no I proposed: the digit rule decides
-      {"\n", {'l', 99}, {'1', 95}, ". a", 'l'}, // a point not followed by a digit
+      {"\n", {'|', 90}, {'I', 85}, "t", 'I'},    // a word at the start of a line
+      {"a", {'1', 90}, {'l', 80}, "e", 'l'},     // before a vowel
+      {"4", {'l', 90}, {'1', 80}, "2", '1'},     // between digits
+      {" ", {'l', 90}, {'I', 80}, "n", 'I'},     // a capital before a consonant
+      {"b", {'I', 90}, {'l', 80}, "x", 'l'},     // after a lower-case letter
+      {" ", {'l', 90}, {'1', 80}, "O", '1'},     // before O after no letter
+      {"a", {'1', 90}, {'7', 80}, "e", '1'},     // the reading is not a candidate
+      {"\n", {'l', 99}, {'1', 95}, ".3", '1'},   // the point of a number
+      {"", {'l', 99}, {'1', 95}, ".3", '1'},     // the first glyph of the page starts a line
+      {". ", {'l', 99}, {'1', 95}, "O", '1'},    // no I proposed: the digit rule decides
+      {"\n", {'l', 99}, {'1', 95}, ". a", 'l'},  // a point not followed by a digit
       {"AT", {'l', 99}, {'I', 99}, "ON", 'I'},   // between capitals, also before an O
   };
   for (const auto &c : cases) {
@@ -98,11 +98,10 @@ TEST(Context, OLikeGlyphs) {
     const char *after;
     char expected;
   } cases[] = {
-      {"b", {'0', 90}, {'O', 80}, "x", 'O'},
-      {" ", {'O', 90}, {'0', 80}, "7", '0'},
+      {"b", {'0', 90}, {'O', 80}, "x", 'O'},    {" ", {'O', 90}, {'0', 80}, "7", '0'},
       {"3.", {'O', 99}, {'0', 99}, "O\n", '0'},  // after the point of a number
-      {"1O", {'O', 99}, {'0', 99}, " ", '0'},     // in a run of O-like glyphs after a digit
-      {"B", {'O', 99}, {'0', 99}, "OK", 'O'},     // in a run of them inside a word
+      {"1O", {'O', 99}, {'0', 99}, " ", '0'},    // in a run of O-like glyphs after a digit
+      {"B", {'O', 99}, {'0', 99}, "OK", 'O'},    // in a run of them inside a word
   };
   for (const auto &c : cases) {
     text_row t;
@@ -145,9 +144,9 @@ TEST(Context, TwoApostrophesMakeADoubleQuote) {
     const char *expected;
   } cases[] = {
       {14, {{'\'', 90}, {',', 80}}, "a\"b"},  // uncertain
-      {14, {{'\'', 100}}, "a\"b"},             // one certain candidate
-      {13, {{'`', 100}}, "a\"b"},               // a grave accent
-      {20, {{'\'', 100}}, "a''b"},              // a mean width apart: two quotes
+      {14, {{'\'', 100}}, "a\"b"},            // one certain candidate
+      {13, {{'`', 100}}, "a\"b"},             // a grave accent
+      {20, {{'\'', 100}}, "a''b"},            // a mean width apart: two quotes
   };
   for (const auto &c : cases) {
     text_row t;

@@ -80,8 +80,11 @@ TEST(Divide, TouchingLettersReadAsOneDoubtfulLetterAreCut) {
     code_t whole;
     int weight;
     const char *text;
-  } cases[] = {{"eo", 'm', 95, "eo"}, {"eo", 'm', 98, "m"}, {"eo", 'm', 100, "m"},
-               {"VV", 'm', 95, "VV"}, {"VV", 'W', 95, "W"}};
+  } cases[] = {{"eo", 'm', 95, "eo"},
+               {"eo", 'm', 98, "m"},
+               {"eo", 'm', 100, "m"},
+               {"VV", 'm', 95, "VV"},
+               {"VV", 'W', 95, "W"}};
   for (const auto &c : cases) {
     glued_word t("NimbusSans-Regular-14", c.pair, 9);
     ASSERT_EQ(t.job.res.boxes.n, 1) << c.pair;
