@@ -1,7 +1,9 @@
 #include "engine/distance.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <set>
@@ -51,9 +53,6 @@ constexpr long long MAX_CLUSTER_WORK = 1LL << 28;
 // What setting up the comparison of two boxes costs, in compared pixels.
 constexpr long long PAIR_WORK = 64;
 
-int distance_below(pix *p1, box *b1, pix *p2, box *b2, int cs, int limit,
-                   long long *work = nullptr);
-
 int width(const box *b) {
   return b->x1 - b->x0 + 1;
 }
@@ -89,6 +88,137 @@ int highest_same_size(int v) {
   return 16 * (v + 1) / 15 + 1;
 }
 
+// The ink of a box and of the margin around it, row after row, 64 pixels to a word: bit c of
+// row r is the pixel (x0 - pad_x + c, y0 - pad_y + r) of the box's image, set when it is dark
+// (read with pixel(), so outside the image it is light). A comparison reads each box over the
+// larger of the two sizes and, for the neighbours of a mismatch, a thirty-second of it further
+// on every side: packed once, a box serves every comparison with a partner up to the size it
+// was packed for.
+struct packed_box {
+  int pad_x = 0, pad_y = 0;
+  int words = 0;  // per row, one more than the pixels need: reading 64 bits from any pixel of
+                  // the row never leaves it
+  std::vector<std::uint64_t> bits;
+
+  const std::uint64_t *row(int r) const { return &bits[static_cast<std::size_t>(r) * words]; }
+};
+
+// The margin the neighbours of a mismatch need for a partner of size v.
+int neighbour_step(int v) {
+  return v / 32 + 1;
+}
+
+// Packs box b of p for partners up to max_w x max_h (at least its own size).
+packed_box pack_box(const pix *p, const box *b, int max_w, int max_h, int cs) {
+  packed_box k;
+  k.pad_x = neighbour_step(max_w);
+  k.pad_y = neighbour_step(max_h);
+  const int columns = max_w + 2 * k.pad_x, rows = max_h + 2 * k.pad_y;
+  k.words = (columns + 63) / 64 + 1;
+  k.bits.assign(static_cast<std::size_t>(rows) * k.words, 0);
+  for (int r = 0; r < rows; r++) {
+    std::uint64_t *out = &k.bits[static_cast<std::size_t>(r) * k.words];
+    const int y = b->y0 - k.pad_y + r, x = b->x0 - k.pad_x;
+    for (int c = 0; c < columns; c++)
+      if (pixel(p, x + c, y) < cs) out[c >> 6] |= std::uint64_t{1} << (c & 63);
+  }
+  return k;
+}
+
+// Packs b for every partner that can pass the size test.
+packed_box pack_for_partners(const pix *p, const box *b, int cs) {
+  return pack_box(p, b, highest_same_size(width(b)), highest_same_size(height(b)), cs);
+}
+
+// The 64 bits from bit number `bit` on.
+std::uint64_t bits_at(const std::uint64_t *row, int bit) {
+  const int w = bit >> 6, s = bit & 63;
+  return s ? (row[w] >> s) | (row[w + 1] << (64 - s)) : row[w];
+}
+
+std::uint64_t low_bits(int n) {
+  return n >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1;
+}
+
+// The distance of b2 from b1 (packed as k1 and k2) when it is below limit; otherwise some value
+// of at least limit. Comparing stops as soon as the rows left cannot bring the distance below
+// the limit. work, when given, grows by the number of pixels compared.
+//
+// A row is compared 64 pixels at a time: the mismatches of the row and of the rows ry above and
+// below, each shifted by rx to either side, are the nine bit planes of the neighbourhood, and a
+// mismatch costs PAIR_WEIGHT for each differing neighbour but the first.
+int distance_below(const box *b1, const packed_box &k1, const box *b2, const packed_box &k2,
+                   int limit, long long *work) {
+  const int w1 = width(b1), h1 = height(b1), w2 = width(b2), h2 = height(b2);
+  const int dx = w1 > w2 ? w1 : w2, dy = h1 > h2 ? h1 : h2;
+  // Most pairs differ in size; they are rejected before any pixel is read.
+  if (std::abs(w1 - w2) > dx / 16 + 1 || std::abs(h1 - h2) > dy / 16 + 1) return DISTANCE_DIFFERENT;
+
+  // Huge boxes would overflow int sums.
+  long long bad = 0, good = 0;
+  if (2 * b1->y1 > b1->m3 + b1->m4 && 2 * b2->y1 < b2->m3 + b2->m4) bad += EXTENT_PENALTY;
+  if (2 * b1->y0 > b1->m1 + b1->m2 && 2 * b2->y0 < b2->m1 + b2->m2) bad += EXTENT_PENALTY;
+
+  const int rx = neighbour_step(dx), ry = neighbour_step(dy);
+  // The mismatches of the three rows over the columns -rx .. dx + rx - 1 (and whatever lies
+  // beyond, which no mismatch of the row looks at), and a spare word.
+  const int span = dx + 2 * rx, span_words = (span + 63) / 64;
+  std::vector<std::uint64_t> mismatch(3 * static_cast<std::size_t>(span_words + 1));
+  std::uint64_t *rows[3] = {mismatch.data(), mismatch.data() + span_words + 1,
+                            mismatch.data() + 2 * (span_words + 1)};
+  for (int i = 0; i < dy; i++) {
+    if (work) *work += dx;
+    for (int l = 0; l < 3; l++) {
+      const int r = i + (l - 1) * ry;
+      const std::uint64_t *a = k1.row(r + k1.pad_y), *b = k2.row(r + k2.pad_y);
+      for (int w = 0; w < span_words; w++)
+        rows[l][w] = bits_at(a, k1.pad_x - rx + 64 * w) ^ bits_at(b, k2.pad_x - rx + 64 * w);
+    }
+    long long mismatches = 0;
+    for (int w = 0; 64 * w < dx; w++) {
+      const std::uint64_t m = bits_at(rows[1], rx + 64 * w) & low_bits(dx - 64 * w);
+      if (!m) continue;
+      mismatches += std::popcount(m);
+      // A mismatch costs only where its surroundings disagree too, not on a shifted edge.
+      int neighbours = 0;
+      std::uint64_t any = 0;
+      for (int l = 0; l < 3; l++)
+        for (int k = 0; k < 3; k++) {
+          if (k == 1 && l == 1) continue;
+          const std::uint64_t n = m & bits_at(rows[l], 64 * w + k * rx);
+          neighbours += std::popcount(n);
+          any |= n;
+        }
+      bad += PAIR_WEIGHT * static_cast<long long>(neighbours - std::popcount(any));
+    }
+    good += PAIR_WEIGHT * (dx - mismatches);
+    // Even if every pixel left matched, the distance would not fall below the limit.
+    const long long most_good = good + PAIR_WEIGHT * static_cast<long long>(dy - 1 - i) * dx;
+    if (bad && bad * 100 / (bad + most_good) >= limit) return limit;
+  }
+  if (bad + good == 0) return DISTANCE_NOTHING_COMPARED;
+  return static_cast<int>(bad * 100 / (bad + good));
+}
+
+// The boxes of a stage, each packed on first use for its partners of nearly its size.
+struct packed_boxes {
+  const std::vector<box *> &boxes;
+  const pix *p;
+  int cs;
+  std::vector<packed_box> packed;
+  std::vector<bool> done;
+
+  packed_boxes(const std::vector<box *> &all, const pix *page, int threshold)
+      : boxes(all), p(page), cs(threshold), packed(all.size()), done(all.size(), false) {}
+  const packed_box &operator[](int i) {
+    if (!done[i]) {
+      packed[i] = pack_for_partners(p, boxes[i], cs);
+      done[i] = true;
+    }
+    return packed[i];
+  }
+};
+
 // The models of the page by their size, with their places in the list. It is kept up to date
 // while the examined boxes gain candidates, for such a box may become a model itself.
 struct model_index {
@@ -114,7 +244,7 @@ struct model_index {
 // equals), when it is closer than REPORTED_FIT; null otherwise, for a farther one changes
 // nothing. Models of nearly b's size are tried first, so that a close fit found early lets the
 // others be given up after a few rows. Comparing stops when work reaches the limit.
-box *best_model(job_t *job, const std::vector<box *> &boxes, const model_index &models, pix *p,
+box *best_model(const std::vector<box *> &boxes, const model_index &models, packed_boxes &packed,
                 int bi, int *best, long long &work) {
   box *b = boxes[bi];
   const int wb = width(b), hb = height(b);
@@ -138,7 +268,7 @@ box *best_model(job_t *job, const std::vector<box *> &boxes, const model_index &
     }
     const int limit = i < best_i ? best_d + 1 : best_d;
     work += PAIR_WORK;
-    const int d = distance_below(p, b, p, boxes[i], job->cfg.cs, limit, &work);
+    const int d = distance_below(b, packed[bi], boxes[i], packed[i], limit, &work);
     if (d < best_d || (d == best_d && i < best_i)) best_d = d, best_i = i;
   }
   if (best_i == INT_MAX) {
@@ -167,62 +297,13 @@ void report_cluster(job_t *job, pix *p, const std::vector<box *> &members, int n
   std::fprintf(stderr, " no %d char %4d %5d times sum=%d\n", no, o->number, size, *sum);
 }
 
-// The distance of b2 from b1 when it is below limit; otherwise some value of at least limit.
-// Comparing stops as soon as the pixels left cannot bring the distance below the limit.
-// work, when given, grows by the number of pixels compared.
-int distance_below(pix *p1, box *b1, pix *p2, box *b2, int cs, int limit, long long *work) {
-  const int w1 = width(b1), h1 = height(b1), w2 = width(b2), h2 = height(b2);
-  const int dx = w1 > w2 ? w1 : w2, dy = h1 > h2 ? h1 : h2;
-  // Most pairs differ in size; they are rejected before any pixel is read.
-  if (std::abs(w1 - w2) > dx / 16 + 1 || std::abs(h1 - h2) > dy / 16 + 1) return DISTANCE_DIFFERENT;
-
-  // Huge boxes would overflow int sums.
-  long long bad = 0, good = 0;
-  if (2 * b1->y1 > b1->m3 + b1->m4 && 2 * b2->y1 < b2->m3 + b2->m4) bad += EXTENT_PENALTY;
-  if (2 * b1->y0 > b1->m1 + b1->m2 && 2 * b2->y0 < b2->m1 + b2->m2) bad += EXTENT_PENALTY;
-
-  const int rx = dx / 32 + 1, ry = dy / 32 + 1;
-  // Without a pixel filter, and with both boxes and the surroundings looked at inside their
-  // images, the pixels can be read directly.
-  auto within = [&](const pix *p, const box *b) {
-    return b->x0 - rx >= 0 && b->y0 - ry >= 0 && b->x0 + dx - 1 + rx < p->x &&
-           b->y0 + dy - 1 + ry < p->y;
-  };
-  const bool direct = current_pixel_filter() == 0 && within(p1, b1) && within(p2, b2);
-  const unsigned char *d1 = p1->p + b1->x0 + static_cast<std::ptrdiff_t>(b1->y0) * p1->x;
-  const unsigned char *d2 = p2->p + b2->x0 + static_cast<std::ptrdiff_t>(b2->y0) * p2->x;
-  auto differ = [&](int j, int i) {
-    if (direct)
-      return ((d1[j + static_cast<std::ptrdiff_t>(i) * p1->x] & ~MARK_BITS) < cs) !=
-             ((d2[j + static_cast<std::ptrdiff_t>(i) * p2->x] & ~MARK_BITS) < cs);
-    return (pixel(p1, b1->x0 + j, b1->y0 + i) < cs) != (pixel(p2, b2->x0 + j, b2->y0 + i) < cs);
-  };
-  for (int i = 0; i < dy; i++) {
-    if (work) *work += dx;
-    for (int j = 0; j < dx; j++) {
-      if (!differ(j, i)) {
-        good += PAIR_WEIGHT;
-        continue;
-      }
-      // A mismatch costs only where its surroundings disagree too, not on a shifted edge.
-      int e = -1;
-      for (int l = -1; l <= 1; l++)
-        for (int k = -1; k <= 1; k++)
-          if ((k || l) && differ(j + k * rx, i + l * ry)) e++;
-      if (e > 0) bad += PAIR_WEIGHT * e;
-    }
-    // Even if every pixel left matched, the distance would not fall below the limit.
-    const long long most_good = good + PAIR_WEIGHT * static_cast<long long>(dy - 1 - i) * dx;
-    if (bad && bad * 100 / (bad + most_good) >= limit) return limit;
-  }
-  if (bad + good == 0) return DISTANCE_NOTHING_COMPARED;
-  return static_cast<int>(bad * 100 / (bad + good));
-}
-
 }  // namespace
 
 int distance(pix *p1, box *b1, pix *p2, box *b2, int cs) {
-  return distance_below(p1, b1, p2, b2, cs, NO_FIT);
+  if (!same_size(b1, b2)) return DISTANCE_DIFFERENT;
+  const int dx = std::max(width(b1), width(b2)), dy = std::max(height(b1), height(b2));
+  return distance_below(b1, pack_box(p1, b1, dx, dy, cs), b2, pack_box(p2, b2, dx, dy, cs), NO_FIT,
+                        nullptr);
 }
 
 int compare_unknown_with_known_chars(pix *p, int mode) {
@@ -236,6 +317,7 @@ int compare_unknown_with_known_chars(pix *p, int mode) {
     list_for_each<box>(&job->res.boxes, [&](box *b) { boxes.push_back(b); });
     const int n = static_cast<int>(boxes.size());
     model_index models(boxes);
+    packed_boxes packed(boxes, p, job->cfg.cs);
     long long work = 0;
     int walked = 0;
     for (int bi = 0; bi < n; bi++) {
@@ -243,7 +325,7 @@ int compare_unknown_with_known_chars(pix *p, int mode) {
       walked++;
       if (examined(b) && work < MAX_COMPARISON_WORK) {
         int d;
-        box *k = best_model(job, boxes, models, p, bi, &d, work);
+        box *k = best_model(boxes, models, packed, bi, &d, work);
         if (d <= GOOD_FIT) {
           const int w = (k->num_ac > 0 ? k->wac[0] : NO_CANDIDATES_WEIGHT) - d;
           setac(b, k->c, w < 1 ? 1 : w);
@@ -283,6 +365,7 @@ int find_same_chars(pix *p) {
     numbered[all[i]->number].push_back(all[i]);
   }
   std::sort(by_width.begin(), by_width.end());
+  packed_boxes packed(all, p, job->cfg.cs);
   long long work = 0;
   for (int bi = 0; bi < static_cast<int>(all.size()) && work < MAX_CLUSTER_WORK; bi++) {
     box *b = all[bi];
@@ -298,7 +381,8 @@ int find_same_chars(pix *p) {
       work++;
       if (l->number == b->number || !same_size(b, l)) continue;
       work += PAIR_WORK;
-      if (distance_below(p, b, p, l, job->cfg.cs, SAME_SHAPE + 1, &work) > SAME_SHAPE) continue;
+      if (distance_below(b, packed[bi], l, packed[it->second], SAME_SHAPE + 1, &work) > SAME_SHAPE)
+        continue;
       counter--;
       std::vector<box *> joining = std::move(numbered[l->number]);
       numbered.erase(l->number);

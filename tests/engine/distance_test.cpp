@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -122,6 +124,61 @@ TEST(Distance, ExtentPenalties) {
     set_line(t.v[0], c.m1, c.m2, c.m3, c.m4);
     set_line(t.v[1], 1, 4, 6, 8);
     EXPECT_EQ(t.dist(0, 1), c.expected);
+  }
+}
+
+// The distance as described, pixel pair by pixel pair.
+int described_distance(const pix *p, const box *b1, const box *b2, int cs) {
+  const int w1 = b1->x1 - b1->x0 + 1, h1 = b1->y1 - b1->y0 + 1;
+  const int w2 = b2->x1 - b2->x0 + 1, h2 = b2->y1 - b2->y0 + 1;
+  const int dx = std::max(w1, w2), dy = std::max(h1, h2);
+  if (std::abs(w1 - w2) > dx / 16 + 1 || std::abs(h1 - h2) > dy / 16 + 1) return 100;
+  long long bad = 0, good = 0;
+  if (2 * b1->y1 > b1->m3 + b1->m4 && 2 * b2->y1 < b2->m3 + b2->m4) bad += 128;
+  if (2 * b1->y0 > b1->m1 + b1->m2 && 2 * b2->y0 < b2->m1 + b2->m2) bad += 128;
+  auto differ = [&](int j, int i) {
+    return (pixel(p, b1->x0 + j, b1->y0 + i) < cs) != (pixel(p, b2->x0 + j, b2->y0 + i) < cs);
+  };
+  const int rx = dx / 32 + 1, ry = dy / 32 + 1;
+  for (int i = 0; i < dy; i++)
+    for (int j = 0; j < dx; j++) {
+      if (!differ(j, i)) {
+        good += 16;
+        continue;
+      }
+      int e = -1;
+      for (int l = -1; l <= 1; l++)
+        for (int k = -1; k <= 1; k++)
+          if ((k || l) && differ(j + k * rx, i + l * ry)) e++;
+      if (e > 0) bad += 16 * e;
+    }
+  return bad + good ? static_cast<int>(bad * 100 / (bad + good)) : 99;
+}
+
+TEST(Distance, AgreesWithThePixelByPixelDefinition) {
+  // Random ink of several densities in boxes up to 150 pixels wide (several words a row),
+  // some of them reaching over the edges of the page.
+  std::mt19937 random(7);
+  for (int round = 0; round < 40; round++) {
+    SCOPED_TRACE(round);
+    job_fixture f;
+    page pg(400, 120);
+    const int density = 1 + round % 7;
+    for (unsigned char &v : pg.data) v = random() % 8 < static_cast<unsigned>(density) ? 0 : 255;
+    const int w = 3 + static_cast<int>(random() % 150), h = 3 + static_cast<int>(random() % 60);
+    const int w2 = w + static_cast<int>(random() % (w / 16 + 2)) - w / 32;
+    const int h2 = h + static_cast<int>(random() % (h / 16 + 2)) - h / 32;
+    box a{}, b{};
+    a.x0 = static_cast<int>(random() % (400 - w)) - (round % 5 == 0 ? 2 : 0);
+    a.y0 = static_cast<int>(random() % (120 - h)) - (round % 4 == 0 ? 2 : 0);
+    a.x1 = a.x0 + w - 1, a.y1 = a.y0 + h - 1;
+    b.x0 = static_cast<int>(random() % (400 - w2)) + (round % 3 == 0 ? 3 : 0);
+    b.y0 = static_cast<int>(random() % (120 - h2));
+    b.x1 = b.x0 + w2 - 1, b.y1 = b.y0 + h2 - 1;
+    b.m1 = a.m1 = a.y0, b.m2 = a.m2 = a.y0 + h / 3, b.m3 = a.m3 = a.y1 - h / 4, b.m4 = a.m4 = a.y1;
+    if (round % 2) b.m4 = b.y1 + h;
+    EXPECT_EQ(distance(&pg.p, &a, &pg.p, &b, 160), described_distance(&pg.p, &a, &b, 160));
+    EXPECT_EQ(distance(&pg.p, &b, &pg.p, &a, 160), described_distance(&pg.p, &b, &a, 160));
   }
 }
 
