@@ -1,6 +1,8 @@
 #include "engine/pixel.h"
 
+#include <algorithm>
 #include <cassert>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,16 +22,55 @@ constexpr char filt3[6][9] = {
     {0, 1, 0, 0, 0, 0, 1, 2, 0},  // becomes dark
 };
 
+// The dark value the fax filter gives a light corner between two diagonal dark pixels.
+constexpr int FAX_CORNER = 64;
+
 // Leaf values of the pattern tree.
 constexpr char TREE_LEAF_LIGHT = 1;
 constexpr char TREE_LEAF_DARK = 2;
 
-// The decision tree over the nine neighbourhood positions, built on first use.
+// The decision tree over the nine neighbourhood positions, built on first use, and what it
+// decides for every neighbourhood: the result of the walk for the nine light bits of the
+// columns x - 1, x and x + 1 (each column top, middle, bottom; bit 8 the upper left), so that a
+// row of pixels is filtered by shifting in one column after another.
 char tree[TREE_ARRAY_SIZE];
+char tree_decision[512];
 bool tree_built = false;
+
+constexpr char TREE_KEEPS = 0;
 
 bool light_byte(const pix *p, int x, int y) {
   return inside(p, x, y) && (p->p[x + y * p->x] & 0x80);
+}
+
+// The tree's decision for the neighbourhood of the nine light bits of three columns (see
+// tree_decision); a walk that leaves the tree keeps the pixel.
+char walk_tree(int column_bits) {
+  int n = -1;
+  for (int dy = 0; dy < 3; dy++)
+    for (int dx = 0; dx < 3; dx++) {
+      n = column_bits >> (8 - 3 * dx - dy) & 1 ? 2 * n + 2 : 2 * n + 3;
+      if (tree[n] == 0) return TREE_KEEPS;
+    }
+  return tree[n];
+}
+
+void build_tree() {
+  std::memset(tree, 0, sizeof tree);
+  for (const char *pattern : filt3) rec_generate_tree(tree, pattern, 0, -1);
+  for (int bits = 0; bits < 512; bits++) tree_decision[bits] = walk_tree(bits);
+  tree_built = true;
+}
+
+// The light bits of column x at rows y - 1, y and y + 1; outside the image is dark.
+int light_column(const pix *p, int x, int y) {
+  return light_byte(p, x, y - 1) << 2 | light_byte(p, x, y) << 1 | light_byte(p, x, y + 1);
+}
+
+int tree_value(char decision, int own) {
+  if (decision == TREE_LEAF_LIGHT) return JOB->cfg.cs;
+  if (decision == TREE_LEAF_DARK) return 0;
+  return own;
 }
 
 }  // namespace
@@ -59,11 +100,7 @@ void rec_generate_tree(char *tree, const char *pattern, int i, int n) {
 
 int pixel_filter_by_tree(const pix *p, int x, int y) {
   const int own = p->p[x + y * p->x] & ~MARK_BITS;
-  if (!tree_built) {
-    std::memset(tree, 0, sizeof tree);
-    for (const char *pattern : filt3) rec_generate_tree(tree, pattern, 0, -1);
-    tree_built = true;
-  }
+  if (!tree_built) build_tree();
   int n = -1;
   for (int dy = -1; dy <= 1; dy++) {
     if ((dy == -1 && y == 0) || (dy == 1 && y == p->y - 1)) {
@@ -79,17 +116,53 @@ int pixel_filter_by_tree(const pix *p, int x, int y) {
   }
   assert(n < TREE_ARRAY_SIZE);
   assert(tree[n] == 0 || tree[n] == 1 || tree[n] == 2);
-  if (tree[n] == TREE_LEAF_LIGHT) return JOB->cfg.cs;
-  return 0;
+  return tree_value(tree[n], own);
 }
 
 int pixel_faxfilter(const pix *p, int x, int y) {
   const int v = p->p[x + y * p->x] & ~MARK_BITS;
   if (!(v & 0x80)) return v;
   const bool below = !light_byte(p, x, y + 1);
-  if (below && !light_byte(p, x + 1, y) && light_byte(p, x + 1, y + 1)) return 64;
-  if (below && !light_byte(p, x - 1, y) && light_byte(p, x - 1, y + 1)) return 64;
+  if (below && !light_byte(p, x + 1, y) && light_byte(p, x + 1, y + 1)) return FAX_CORNER;
+  if (below && !light_byte(p, x - 1, y) && light_byte(p, x - 1, y + 1)) return FAX_CORNER;
   return v;
+}
+
+void pixel_row(const pix *p, int x, int y, int n, unsigned char *out) {
+  if (y < 0 || y >= p->y) {
+    std::memset(out, PIXEL_OUTSIDE, n);
+    return;
+  }
+  // The columns a .. b - 1 lie inside the image.
+  const int a = std::clamp(x, 0, p->x), b = std::clamp(x + n, 0, p->x);
+  if (b <= a) {
+    std::memset(out, PIXEL_OUTSIDE, n);
+    return;
+  }
+  std::memset(out, PIXEL_OUTSIDE, a - x);
+  std::memset(out + (b - x), PIXEL_OUTSIDE, x + n - b);
+  const unsigned char *row = p->p + static_cast<std::ptrdiff_t>(y) * p->x;
+  const int filter = current_pixel_filter();
+  if (filter & FILTER_TREE) {
+    if (!tree_built) build_tree();
+    int bits = light_column(p, a - 1, y) << 3 | light_column(p, a, y);
+    for (int i = a; i < b; i++) {
+      bits = (bits << 3 | light_column(p, i + 1, y)) & 511;
+      out[i - x] = static_cast<unsigned char>(tree_value(tree_decision[bits], row[i] & ~MARK_BITS));
+    }
+    return;
+  }
+  for (int i = a; i < b; i++) out[i - x] = row[i] & ~MARK_BITS;
+  if ((filter & FILTER_FAX) && y > 0 && y < p->y - 1) {
+    const unsigned char *below = row + p->x;
+    for (int i = std::max(a, 1); i < std::min(b, p->x - 1); i++) {
+      // A light pixel closing the corner between a dark pixel below it and a dark one beside.
+      if ((row[i] & 0x80) && !(below[i] & 0x80) &&
+          ((!(row[i + 1] & 0x80) && (below[i + 1] & 0x80)) ||
+           (!(row[i - 1] & 0x80) && (below[i - 1] & 0x80))))
+        out[i - x] = FAX_CORNER;
+    }
+  }
 }
 
 int copybox(const pix *src, int x0, int y0, int dx, int dy, pix *dst, int size) {
@@ -101,8 +174,7 @@ int copybox(const pix *src, int x0, int y0, int dx, int dy, pix *dst, int size) 
   dst->y = dy;
   dst->bpp = 1;
   for (int j = 0; j < dy; j++)
-    for (int i = 0; i < dx; i++)
-      dst->p[i + j * dx] = static_cast<unsigned char>(pixel(src, x0 + i, y0 + j));
+    pixel_row(src, x0, y0 + j, dx, dst->p + static_cast<std::ptrdiff_t>(j) * dx);
   return 0;
 }
 

@@ -93,6 +93,9 @@ inline void put(pix *p, int x, int y, int and_mask, int or_mask) {
   b = static_cast<unsigned char>((b & and_mask) | or_mask);
 }
 
+// The values pixel() answers for the n pixels of row y from column x on, into out[0 .. n - 1]:
+// one row read at once, the filter looked up once.
+void pixel_row(const pix *p, int x, int y, int n, unsigned char *out);
 int copybox(const pix *src, int x0, int y0, int dx, int dy, pix *dst, int size);
 box *malloc_box(const box *templ);
 // A box the text stages insert, a space or a line break: it covers no pixels of p and has no

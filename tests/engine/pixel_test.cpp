@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string>
+#include <vector>
+
 #include "tests/support/bitmap.h"
 
 namespace tavu {
@@ -88,6 +92,24 @@ TEST(Pixel, TreeFilterAppliesThePatterns) {
       ".....",
   });
   EXPECT_EQ(pixel(&spur.p, 2, 2), 160);  // pattern 3 turns the dark pixel light (cs)
+}
+
+TEST(Pixel, RowsReadAsSinglePixelsUnderEveryFilter) {
+  // Random light and dark values with random marks; rows and windows reaching outside.
+  std::mt19937 random(3);
+  job_fixture f;
+  page pg(37, 9);
+  for (unsigned char &v : pg.data) v = static_cast<unsigned char>(random());
+  for (int filter : {0, FILTER_FAX, FILTER_TREE, FILTER_FAX | FILTER_TREE}) {
+    f.job.tmp.filter = filter;
+    for (int y = -1; y <= pg.p.y; y++)
+      for (auto [x, n] : {std::pair{0, 37}, {-3, 45}, {5, 7}, {-9, 4}, {40, 3}, {36, 1}}) {
+        SCOPED_TRACE(std::to_string(filter) + " " + std::to_string(x) + "," + std::to_string(y));
+        std::vector<unsigned char> row(n);
+        pixel_row(&pg.p, x, y, n, row.data());
+        for (int i = 0; i < n; i++) EXPECT_EQ(row[i], pixel(&pg.p, x + i, y));
+      }
+  }
 }
 
 TEST(Copybox, CopiesFilteredValuesAndRefusesTooSmallBuffers) {
