@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
+#include <vector>
 
 #include "engine/job.h"
 
@@ -22,81 +22,103 @@ struct position {
   int x, y;
 };
 
-struct fill {
-  pix *p;
-  int cs, mask;
-  bool light;  // class of the start pixel
-  position *stack;
+// How a fill reads the class of a pixel: through pixel(), or, in an image that needs no filter,
+// straight from its bytes. Positions left of the image (x = -1) read as outside.
+struct filtered_values {
+  const pix *p;
+  int operator()(int x, int y) const { return pixel(p, x, y); }
+};
+struct plain_values {
+  const pix *p;
+  int operator()(int x, int y) const {
+    return x >= 0 ? p->p[x + static_cast<std::ptrdiff_t>(y) * p->x] & ~MARK_BITS : PIXEL_OUTSIDE;
+  }
+};
+
+// The scan-line fill. The stack lives in the fill's frame: a fill is too small a job to ask
+// the heap for room.
+template <class Values>
+int fill(pix *p, Values value, int x, int y, int *x0, int *x1, int *y0, int *y1, int cs, int mask,
+         int diag) {
+  const int width = p->x, height = p->y;
+  unsigned char *const data = p->p;
+  auto byte = [&](int bx, int by) -> unsigned char & {
+    return data[bx + static_cast<std::ptrdiff_t>(by) * width];
+  };
+  const bool light = value(x, y) >= cs;  // the class of the start pixel
+  auto of_class = [&](int cx, int cy) { return (value(cx, cy) >= cs) == light; };
+  auto filled = [&](int fx, int fy) { return (byte(fx, fy) & mask) == mask; };
+  position stack[FILL_STACK_SIZE];
   int top = 0;
   bool overflow = false;
-
-  bool of_class(int x, int y) const { return (pixel(p, x, y) >= cs) == light; }
-  bool filled(int x, int y) const { return (marked(p, x, y) & mask) == mask; }
-  void push(int x, int y) {
+  auto push = [&](int px, int py) {
     if (top >= FILL_STACK_SIZE) {
       overflow = true;
       return;
     }
-    stack[top++] = {x, y};
-  }
-};
-
-}  // namespace
-
-int frame_nn(pix *p, int x, int y, int *x0, int *x1, int *y0, int *y1, int cs, int mask, int diag) {
-  if (!inside(p, x, y) || (marked(p, x, y) & mask) == mask) return 0;
-  std::unique_ptr<position, decltype(&std::free)> stack(
-      static_cast<position *>(std::malloc(sizeof(position) * FILL_STACK_SIZE)), &std::free);
-  if (!stack) {
-    std::fprintf(stderr, "malloc failed (frame_nn)\n");
-    return 0;
-  }
-  fill f{p, cs, mask, pixel(p, x, y) >= cs, stack.get()};
-  const int width = p->x, height = p->y;
+    stack[top++] = {px, py};
+  };
+  const unsigned char marks = static_cast<unsigned char>(mask & MARK_BITS);
   int count = 0;
-  f.push(x, y);
-  while (f.top > 0) {
-    position at = f.stack[--f.top];
+  push(x, y);
+  while (top > 0) {
+    position at = stack[--top];
     x = at.x;
     y = at.y;
     if (y < *y0) *y0 = y;
     if (y > *y1) *y1 = y;
-    while (x > 0 && f.of_class(x - 1, y)) x--;
-    if (f.filled(x, y)) continue;
+    while (x > 0 && of_class(x - 1, y)) x--;
+    if (filled(x, y)) continue;
     if (diag && x >= 2) {
       for (int k = -1; k <= 1; k += 2) {
         if (y + k < 0 || y + k >= height) continue;
-        if (!f.of_class(x, y + k) && f.of_class(x - 1, y + k) && !f.filled(x - 1, y + k))
-          f.push(x - 1, y + k);
+        if (!of_class(x, y + k) && of_class(x - 1, y + k) && !filled(x - 1, y + k))
+          push(x - 1, y + k);
       }
     }
     if (x < *x0) *x0 = x;
-    while (x < width && f.of_class(x, y)) {
-      put(p, x, y, 255, mask & MARK_BITS);
+    while (x < width && of_class(x, y)) {
+      byte(x, y) |= marks;
       count++;
       if (x > *x1) *x1 = x;
       for (int k = -1; k <= 1; k += 2) {
-        if (!inside(p, x, y + k)) continue;
-        if (f.of_class(x, y + k) && !f.filled(x, y + k) &&
-            (!f.of_class(x - 1, y) || !f.of_class(x - 1, y + k)))
-          f.push(x, y + k);
+        if (y + k < 0 || y + k >= height) continue;
+        if (of_class(x, y + k) && !filled(x, y + k) &&
+            (!of_class(x - 1, y) || !of_class(x - 1, y + k)))
+          push(x, y + k);
       }
       x++;
     }
     if (diag && x >= 2 && x < width) {
       for (int k = -1; k <= 1; k += 2) {
         if (y + k < 0 || y + k >= height) continue;
-        if (f.of_class(x - 1, y) && !f.of_class(x, y) && !f.of_class(x - 1, y + k) &&
-            f.of_class(x, y + k) && !f.filled(x, y + k))
-          f.push(x, y + k);
+        if (of_class(x - 1, y) && !of_class(x, y) && !of_class(x - 1, y + k) &&
+            of_class(x, y + k) && !filled(x, y + k))
+          push(x, y + k);
       }
     }
   }
-  if (f.overflow && !fill_stack_overflow) {
+  if (overflow && !fill_stack_overflow) {
     fill_stack_overflow = true;
     std::fprintf(stderr, "# Warning: frame_nn stack oerflow\n");
   }
   return count;
+}
+
+// A fill of an image whose values need no filter: a window copy whose pixels are already what
+// pixel() reads, or any image while no filter is on.
+int fill_plain(pix *p, int x, int y, int *x0, int *x1, int *y0, int *y1, int cs, int mask,
+               int diag) {
+  if (!inside(p, x, y) || (marked(p, x, y) & mask) == mask) return 0;
+  return fill(p, plain_values{p}, x, y, x0, x1, y0, y1, cs, mask, diag);
+}
+
+}  // namespace
+
+int frame_nn(pix *p, int x, int y, int *x0, int *x1, int *y0, int *y1, int cs, int mask, int diag) {
+  if (current_pixel_filter() == 0) return fill_plain(p, x, y, x0, x1, y0, y1, cs, mask, diag);
+  if (!inside(p, x, y) || (marked(p, x, y) & mask) == mask) return 0;
+  return fill(p, filtered_values{p}, x, y, x0, x1, y0, y1, cs, mask, diag);
 }
 
 int mark_nn(pix *p, int x, int y, int cs, int mask) {
@@ -119,7 +141,9 @@ void clr_bits(pix *p, int x0, int x1, int y0, int y1) {
 
 namespace {
 
-// A private copy of a window, so that counting fills leave the page's marks alone.
+// A private copy of a window, so that counting fills leave the page's marks alone. It holds
+// what the fills read in it: the copy read once more through the pixel filter, so that the
+// fills read its bytes as they are.
 struct window_copy {
   pix w{nullptr, 0, 0, 1};
   ~window_copy() { std::free(w.p); }
@@ -128,12 +152,32 @@ struct window_copy {
   int make(const pix *p, int x0, int x1, int y0, int y1, const char *who) {
     const int dx = x1 - x0 + 1, dy = y1 - y0 + 1;
     const long long size = static_cast<long long>(dx) * dy;
-    w.p = static_cast<unsigned char *>(std::malloc(static_cast<std::size_t>(size)));
-    if (!w.p) {
+    w.p = allocate(size, who);
+    if (!w.p) return 1;
+    if (copybox(p, x0, y0, dx, dy, &w, static_cast<int>(size))) return -1;
+    if (current_pixel_filter() == 0) return 0;
+    pix filtered{allocate(size, who), 0, 0, 1};
+    if (!filtered.p) return 1;
+    copybox(&w, 0, 0, dx, dy, &filtered, static_cast<int>(size));
+    std::free(w.p);
+    w = filtered;
+    return 0;
+  }
+  static unsigned char *allocate(long long size, const char *who) {
+    auto *p = static_cast<unsigned char *>(std::malloc(static_cast<std::size_t>(size)));
+    if (!p)
       std::fprintf(stderr, "\nFATAL: malloc(%d) failed, skip %s", static_cast<int>(size), who);
-      return 1;
-    }
-    return copybox(p, x0, y0, dx, dy, &w, static_cast<int>(size)) ? -1 : 0;
+    return p;
+  }
+  unsigned char byte(int x, int y) const { return w.p[x + static_cast<std::ptrdiff_t>(y) * w.x]; }
+  bool light(int x, int y, int cs) const { return (byte(x, y) & ~MARK_BITS) >= cs; }
+  bool marked_all(int x, int y) const { return (byte(x, y) & MARK_BITS) == MARK_BITS; }
+  int fill(int x, int y, int *x0, int *x1, int *y0, int *y1, int cs) {
+    return fill_plain(&w, x, y, x0, x1, y0, y1, cs, MARK_BITS, JOB->tmp.filter & FILTER_FAX);
+  }
+  int fill(int x, int y, int cs) {
+    int x0 = x, x1 = x, y0 = y, y1 = y;
+    return fill(x, y, &x0, &x1, &y0, &y1, cs);
   }
 };
 
@@ -146,9 +190,9 @@ int num_obj(int x0, int x1, int y0, int y1, const pix *p, int cs) {
   int count = 0;
   for (int x = 0; x < c.w.x; x++)
     for (int y = 0; y < c.w.y; y++)
-      if (pixel(&c.w, x, y) < cs && marked(&c.w, x, y) != MARK_BITS) {
+      if (!c.light(x, y, cs) && !c.marked_all(x, y)) {
         count++;
-        mark_nn(&c.w, x, y, cs, MARK_BITS);
+        c.fill(x, y, cs);
       }
   return count;
 }
@@ -158,25 +202,23 @@ int num_hole(int x0, int x1, int y0, int y1, const pix *p, int cs, holes_t *hole
   if (x1 - x0 + 1 <= 2 || y1 - y0 + 1 <= 2) return 0;
   window_copy c;
   if (int r = c.make(p, x0, x1, y0, y1, "num_hole")) return r > 0 ? 0 : -1;
-  pix *w = &c.w;
-  const int dx = w->x, dy = w->y;
+  const int dx = c.w.x, dy = c.w.y;
   for (int x = 0; x < dx; x++) {
-    if (pixel(w, x, 0) >= cs) mark_nn(w, x, 0, cs, MARK_BITS);
-    if (pixel(w, x, dy - 1) >= cs) mark_nn(w, x, dy - 1, cs, MARK_BITS);
+    if (c.light(x, 0, cs)) c.fill(x, 0, cs);
+    if (c.light(x, dy - 1, cs)) c.fill(x, dy - 1, cs);
   }
   for (int y = 0; y < dy; y++) {
-    if (pixel(w, 0, y) >= cs) mark_nn(w, 0, y, cs, MARK_BITS);
-    if (pixel(w, dx - 1, y) >= cs) mark_nn(w, dx - 1, y, cs, MARK_BITS);
+    if (c.light(0, y, cs)) c.fill(0, y, cs);
+    if (c.light(dx - 1, y, cs)) c.fill(dx - 1, y, cs);
   }
   // In a tiny window even a single light pixel is a hole (the eye of a small e).
   const bool tiny = dx * dy <= 40;
   int num = 0;
   for (int x = 0; x < dx; x++)
     for (int y = 0; y < dy; y++) {
-      if (pixel(w, x, y) < cs || marked(w, x, y) == MARK_BITS) continue;
+      if (!c.light(x, y, cs) || c.marked_all(x, y)) continue;
       int hx0 = x, hx1 = x, hy0 = y, hy1 = y;
-      int size =
-          frame_nn(w, x, y, &hx0, &hx1, &hy0, &hy1, cs, MARK_BITS, JOB->tmp.filter & FILTER_FAX);
+      const int size = c.fill(x, y, &hx0, &hx1, &hy0, &hy1, cs);
       if (size <= 1 && !tiny) continue;
       if (holes) {
         int i = 0;
@@ -196,9 +238,19 @@ int scan_boxes(pix *p) {
   const int cs = job->cfg.cs;
   job->res.numC = job->res.sumX = job->res.sumY = 0;
   clr_bits(p, 0, p->x - 1, 0, p->y - 1);
-  for (int y = 0; y < p->y; y++)
+  // The values of a row do not change while it is scanned (the fills only mark), so a filter
+  // is applied to a whole row at once; without one they are read from the row itself.
+  const bool filtered = current_pixel_filter() != 0;
+  std::vector<unsigned char> filtered_row(filtered ? p->x : 0);
+  for (int y = 0; y < p->y; y++) {
+    const unsigned char *row = p->p + static_cast<std::ptrdiff_t>(y) * p->x;
+    const unsigned char *values = row;
+    if (filtered) {
+      pixel_row(p, 0, y, p->x, filtered_row.data());
+      values = filtered_row.data();
+    }
     for (int x = 0; x < p->x; x++) {
-      if (marked(p, x, y) || pixel(p, x, y) >= cs) continue;
+      if ((row[x] & MARK_BITS) || (values[x] & ~MARK_BITS) >= cs) continue;
       int x0 = x, x1 = x, y0 = y, y1 = y;
       frame_nn(p, x, y, &x0, &x1, &y0, &y1, cs, MARK_BITS, 1);
       put(p, x, y, 255, 1);
@@ -229,6 +281,7 @@ int scan_boxes(pix *p) {
         return job->res.numC;
       }
     }
+  }
   if (job->res.numC && job->cfg.verbose) std::fprintf(stderr, " %d\n", job->res.numC);
   return job->res.numC;
 }
