@@ -183,12 +183,46 @@ int mean_thickness(const box *b) {
   return (sum + n / 2) / n;
 }
 
+namespace {
+
+// Which pixels of a glyph and of the two rows and columns around it are dark, as pixel() reads
+// them, while its border is smoothed: read a row at a time, and read again around a pixel the
+// smoothing has flipped (through a filter a flip changes how the neighbours read).
+struct dark_window {
+  const pix *p;
+  int cs;
+  int x0, y0, w, h;  // the window: the glyph and a margin of two pixels
+  std::vector<unsigned char> dark;
+  std::vector<unsigned char> values;
+
+  void load(const pix *page, const box *g, int threshold) {
+    p = page;
+    cs = threshold;
+    x0 = g->x0 - 2, y0 = g->y0 - 2, w = g->x1 - g->x0 + 5, h = g->y1 - g->y0 + 5;
+    dark.resize(static_cast<std::size_t>(w) * h);
+    values.resize(w);
+    for (int r = 0; r < h; r++) {
+      pixel_row(p, x0, y0 + r, w, values.data());
+      for (int c = 0; c < w; c++) dark[static_cast<std::size_t>(r) * w + c] = values[c] < cs;
+    }
+  }
+  bool at(int x, int y) const { return dark[static_cast<std::size_t>(y - y0) * w + (x - x0)]; }
+  void reread_around(int x, int y) {
+    for (int yy = std::max(y - 1, y0); yy <= std::min(y + 1, y0 + h - 1); yy++)
+      for (int xx = std::max(x - 1, x0); xx <= std::min(x + 1, x0 + w - 1); xx++)
+        dark[static_cast<std::size_t>(yy - y0) * w + (xx - x0)] = pixel(p, xx, yy) < cs;
+  }
+};
+
+}  // namespace
+
 int smooth_borders(job_t *job) {
   const int cs = job->cfg.cs;
   if (job->cfg.verbose) std::fprintf(stderr, "# smooth big chars 7x16 cs=%d", cs);
   int changes = 0, processed = 0, all = 0;
   static constexpr int ring_x[8] = {-1, -1, 0, 1, 1, 1, 0, -1};
   static constexpr int ring_y[8] = {0, -1, -1, -1, 0, 1, 1, 1};
+  dark_window window;
   list_for_each<box>(&job->res.boxes, [&](box *g) {
     all++;
     if (g->c == CODE_PICTURE || g->x1 - g->x0 + 1 < SMOOTH_MIN_WIDTH ||
@@ -196,18 +230,19 @@ int smooth_borders(job_t *job) {
       return;
     processed++;
     pix *p = g->p;
+    window.load(p, g, cs);
     for (int x = g->x0; x <= g->x1; x++)
       for (int y = g->y0; y <= g->y1; y++) {
-        const bool v = pixel(p, x, y) < cs;
+        const bool v = window.at(x, y);
         // With its four direct neighbours of its own colour no run of the other colour on the
         // ring can be longer than one pixel: the pixel stays as it is.
-        if ((pixel(p, x - 1, y) < cs) == v && (pixel(p, x + 1, y) < cs) == v &&
-            (pixel(p, x, y - 1) < cs) == v && (pixel(p, x, y + 1) < cs) == v)
+        if (window.at(x - 1, y) == v && window.at(x + 1, y) == v && window.at(x, y - 1) == v &&
+            window.at(x, y + 1) == v)
           continue;
         bool near[8], far[8];
         for (int i = 0; i < 8; i++) {
-          near[i] = pixel(p, x + ring_x[i], y + ring_y[i]) < cs;
-          far[i] = pixel(p, x + 2 * ring_x[i], y + 2 * ring_y[i]) < cs;
+          near[i] = window.at(x + ring_x[i], y + ring_y[i]);
+          far[i] = window.at(x + 2 * ring_x[i], y + 2 * ring_y[i]);
         }
         int a, b, c, d;
         ring_runs(near, v, a, b);
@@ -215,6 +250,7 @@ int smooth_borders(job_t *job) {
         // A lone protrusion or notch on the border.
         if (a <= 3 && b > 4 && c > 2 && d > 2) {
           put(p, x, y, 0, v ? (cs | 0x20) & 0xF8 : (cs / 2) & 0xF8);
+          window.reread_around(x, y);
           changes++;
         }
       }

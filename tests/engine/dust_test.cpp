@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <random>
+#include <string>
 #include <vector>
 
 #include "engine/components.h"
@@ -142,6 +146,76 @@ TEST(Smoothing, NarrowOrThinGlyphsAreLeftAlone) {
     t.scan();
     smooth_borders(&t.job);
     EXPECT_EQ(t.pg.at(x1 + 1, 15) & 0xF8, 0) << x1;
+  }
+}
+
+// Border smoothing as described: every pixel read from the page as the flips before it left
+// it.
+int described_smoothing(job_t &job, pix *p) {
+  const int cs = job.cfg.cs;
+  static constexpr int rx[8] = {-1, -1, 0, 1, 1, 1, 0, -1}, ry[8] = {0, -1, -1, -1, 0, 1, 1, 1};
+  auto runs = [](const bool(&ring)[8], bool v, int &a, int &b) {
+    int l = 8;
+    for (int i = 0; i < 8; i++)
+      if (ring[i] == v && ring[(i + 7) % 8] != v) {
+        l = i;
+        break;
+      }
+    for (a = 0; a < 8 && ring[(l + a) % 8] == v;) a++;
+    for (b = 0; b < 8 && ring[(l + a + b) % 8] != v;) b++;
+  };
+  int changes = 0;
+  list_for_each<box>(&job.res.boxes, [&](box *b) {
+    box on_copy = *b, *g = &on_copy;
+    g->p = p;
+    if (g->x1 - g->x0 < 6 || g->y1 - g->y0 < 15 || mean_thickness(g) <= 2) return;
+    for (int x = g->x0; x <= g->x1; x++)
+      for (int y = g->y0; y <= g->y1; y++) {
+        const bool v = pixel(p, x, y) < cs;
+        bool near[8], far[8];
+        for (int i = 0; i < 8; i++) {
+          near[i] = pixel(p, x + rx[i], y + ry[i]) < cs;
+          far[i] = pixel(p, x + 2 * rx[i], y + 2 * ry[i]) < cs;
+        }
+        int a, b, c, d;
+        runs(near, v, a, b);
+        runs(far, v, c, d);
+        if (a <= 3 && b > 4 && c > 2 && d > 2) {
+          put(p, x, y, 0, v ? (cs | 0x20) & 0xF8 : (cs / 2) & 0xF8);
+          changes++;
+        }
+      }
+  });
+  return changes;
+}
+
+TEST(Smoothing, AgreesWithThePixelByPixelDescription) {
+  // Ragged thick blobs, some touching the page's edge, with every pixel filter: flips change
+  // what the pixels after them see.
+  std::mt19937 random(11);
+  for (int round = 0; round < 12; round++) {
+    SCOPED_TRACE(round);
+    scanned t(60, 50);
+    for (int k = 0; k < 6; k++) {
+      const int x = static_cast<int>(random() % 50) - 4, y = static_cast<int>(random() % 40) - 4;
+      t.pg.ink(std::max(x, 0), std::max(y, 0), std::min(x + 12, 59), std::min(y + 20, 49));
+    }
+    for (unsigned char &v : t.pg.data)
+      if (random() % 9 == 0) v = static_cast<unsigned char>(255 - v);
+    t.scan();
+    std::vector<unsigned char> described = t.pg.data;
+    t.job.tmp.filter = round % 3 == 1 ? FILTER_FAX : round % 3 == 2 ? FILTER_TREE : 0;
+    t.job.cfg.cs = round % 4 == 3 ? 161 : 160;
+    pix copy{described.data(), t.pg.p.x, t.pg.p.y, 1};
+    const int changes = described_smoothing(t.job, &copy);
+    ::testing::internal::CaptureStderr();
+    t.job.cfg.verbose = VERBOSE_DETAIL;
+    smooth_borders(&t.job);
+    const std::string report = ::testing::internal::GetCapturedStderr();
+    char expected[40];
+    std::snprintf(expected, sizeof expected, " ... %3d changes", changes);
+    EXPECT_NE(report.find(expected), std::string::npos) << report;
+    EXPECT_EQ(t.pg.data, described);
   }
 }
 
