@@ -15,6 +15,7 @@ void job_init(job_t *job) {
   job->src.xres = job->src.yres = 0;
   job->tmp.ppo = pix{nullptr, 0, 0, 1};
   job->tmp.filter = 0;
+  job->tmp.ink[0] = job->tmp.ink[1] = nullptr;
   list_init(&job->res.patterns);
   list_init(&job->res.boxes);
   list_init(&job->res.textlines);

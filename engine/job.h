@@ -86,6 +86,9 @@ struct job_t {
   struct {
     pix ppo;
     int filter;
+    // Maps of the glyph being classified (its cell, the page around it), which the shape
+    // primitives read instead of the pixels they cover; null when none.
+    const ink_map *ink[2];
   } tmp;
   struct {
     list_t patterns;

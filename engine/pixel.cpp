@@ -165,6 +165,55 @@ void pixel_row(const pix *p, int x, int y, int n, unsigned char *out) {
   }
 }
 
+namespace {
+
+// Bit j set where byte j of the 8 at v is below t, for 0 < t <= 256: one addition of 256 - t to
+// each byte, whose carry tells.
+unsigned dark_of_8(const unsigned char *v, int t) {
+  constexpr std::uint64_t LOW7 = 0x7F7F7F7F7F7F7F7F, HIGH = 0x8080808080808080;
+  std::uint64_t x = 0;
+  for (int j = 0; j < 8; j++) x |= static_cast<std::uint64_t>(v[j]) << (8 * j);
+  const std::uint64_t k = 0x0101010101010101 * static_cast<std::uint64_t>(256 - t);
+  const std::uint64_t low = (x & LOW7) + (k & LOW7);
+  const std::uint64_t carry = ((x & k) | ((x ^ k) & low)) & HIGH;
+  // Gathers the eight bit 7s into one byte, byte j into bit j.
+  return static_cast<unsigned>((((~carry & HIGH) >> 7) * 0x0102040810204080) >> 56);
+}
+
+// Sets bit c of out where v[c] is below t, for the n values.
+void pack_dark(const unsigned char *v, int n, int t, std::uint64_t *out) {
+  if (t <= 0) return;
+  t = std::min(t, 256);
+  int c = 0;
+  for (; c + 8 <= n; c += 8)
+    out[c >> 6] |= static_cast<std::uint64_t>(dark_of_8(v + c, t)) << (c & 63);
+  for (; c < n; c++) out[c >> 6] |= static_cast<std::uint64_t>(v[c] < t) << (c & 63);
+}
+
+}  // namespace
+
+void read_ink(ink_map &m, const pix *p, int x0, int y0, int w, int h, int cs) {
+  m.p = p;
+  m.cs = cs;
+  m.filter = current_pixel_filter();
+  m.x0 = x0, m.y0 = y0, m.w = w, m.h = h;
+  m.words = (w + 63) / 64 + 1;
+  m.bits.assign(static_cast<std::size_t>(h) * m.words, 0);
+  std::vector<unsigned char> values(w);
+  // pixel() clears the marks: below cs means below the next multiple of 8 in the byte.
+  const int marked_cs = (cs + MARK_BITS) & ~MARK_BITS;
+  for (int r = 0; r < h; r++) {
+    std::uint64_t *out = m.bits.data() + static_cast<std::size_t>(r) * m.words;
+    const int y = y0 + r;
+    if (m.filter == 0 && y >= 0 && y < p->y && x0 >= 0 && x0 + w <= p->x) {
+      pack_dark(p->p + static_cast<std::ptrdiff_t>(y) * p->x + x0, w, marked_cs, out);
+    } else {
+      pixel_row(p, x0, y, w, values.data());
+      pack_dark(values.data(), w, cs, out);
+    }
+  }
+}
+
 int copybox(const pix *src, int x0, int y0, int dx, int dy, pix *dst, int size) {
   if (!dst->p || dx < 0 || dy < 0 || static_cast<long long>(dx) * dy > size) {
     std::fprintf(stderr, " error-copybox x=%5d %5d  d=%5d %5d\n", x0, y0, dx, dy);

@@ -4,7 +4,9 @@
 // answers white outside the image, and applies the pixel filter selected in the job.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace tavu {
 
@@ -96,6 +98,30 @@ inline void put(pix *p, int x, int y, int and_mask, int or_mask) {
 // The values pixel() answers for the n pixels of row y from column x on, into out[0 .. n - 1]:
 // one row read at once, the filter looked up once.
 void pixel_row(const pix *p, int x, int y, int n, unsigned char *out);
+// The dark pixels (those pixel() reads below cs) of a rectangle of an image, 64 to a word, read
+// through the pixel filter that was on when the map was made. While a map is one of the job's
+// tmp.ink, the shape primitives read the pixels of its rectangle from it instead of the image:
+// whoever puts it there leaves the image's values alone meanwhile.
+struct ink_map {
+  const pix *p = nullptr;
+  int cs = 0, filter = 0;
+  int x0 = 0, y0 = 0, w = 0, h = 0;  // the rectangle; it may reach beyond the image
+  int words = 0;                     // per row, with a spare one to read 64 bits from any bit
+  std::vector<std::uint64_t> bits;   // bit c of row r: the pixel (x0 + c, y0 + r)
+
+  bool covers(int x, int y) const {
+    return static_cast<unsigned>(x - x0) < static_cast<unsigned>(w) &&
+           static_cast<unsigned>(y - y0) < static_cast<unsigned>(h);
+  }
+  const std::uint64_t *row(int y) const {
+    return bits.data() + static_cast<std::size_t>(y - y0) * words;
+  }
+  // For a pixel the map covers.
+  bool dark(int x, int y) const { return row(y)[(x - x0) >> 6] >> ((x - x0) & 63) & 1; }
+};
+
+// Makes m the map of the w x h rectangle at (x0, y0) of p at threshold cs.
+void read_ink(ink_map &m, const pix *p, int x0, int y0, int w, int h, int cs);
 int copybox(const pix *src, int x0, int y0, int dx, int dy, pix *dst, int size);
 box *malloc_box(const box *templ);
 // A box the text stages insert, a space or a line break: it covers no pixels of p and has no

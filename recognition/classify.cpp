@@ -1,5 +1,6 @@
 #include "recognition/classify.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -99,6 +100,28 @@ bool cut_bottom_bar(box *b, pix *cell, int cs) {
   return true;
 }
 
+// One run of the cascade on the prepared cell, with the cell and the page around the glyph
+// read into ink maps first: the cascade measures the same pixels hundreds of times, and
+// neither the cell nor the page changes while it runs.
+code_t classify_cell(box *b, pix *cell, int cs) {
+  job_t *job = JOB;
+  ink_map cell_ink, page_ink;
+  read_ink(cell_ink, cell, 0, 0, cell->x, cell->y, cs);
+  // The recognizers look at the page a little beyond the frame, and up and down to the bounds
+  // of the line; whatever else they look at is read from the page.
+  const int w = b->x1 - b->x0 + 1, h = b->y1 - b->y0 + 1;
+  const int top = std::max(std::min(b->y0, b->m1), b->y0 - 2 * h) - 2;
+  const int bottom = std::min(std::max(b->y1, b->m4), b->y1 + 2 * h) + 2;
+  read_ink(page_ink, b->p, b->x0 - w / 2 - 2, top, 2 * w + 4, bottom - top + 1, cs);
+  struct in_use {
+    job_t *job;
+    ~in_use() { job->tmp.ink[0] = job->tmp.ink[1] = nullptr; }
+  } maps{job};
+  job->tmp.ink[0] = &cell_ink;
+  job->tmp.ink[1] = &page_ink;
+  return ocr0(b, cell, cs);
+}
+
 }  // namespace
 
 code_t whatletter(box *b, int cs, int add) {
@@ -134,22 +157,22 @@ code_t whatletter(box *b, int cs, int add) {
 
   erase_neighbours(b, &cell, cs, rx, ry);
 
-  result = ocr0(b, &cell, cs);
-  if (result == CODE_UNKNOWN && cut_bottom_bar(b, &cell, cs)) result = ocr0(b, &cell, cs);
+  result = classify_cell(b, &cell, cs);
+  if (result == CODE_UNKNOWN && cut_bottom_bar(b, &cell, cs)) result = classify_cell(b, &cell, cs);
 
   job_t *job = JOB;
   if (weak(b, RETRY_FAX_BELOW)) {
     job->tmp.filter += FILTER_FAX;
-    result = ocr0(b, &cell, cs);
+    result = classify_cell(b, &cell, cs);
     job->tmp.filter -= FILTER_FAX;
   }
   if (weak(b, RETRY_OTHERS_BELOW)) {
     job->tmp.filter += FILTER_TREE;
-    result = ocr0(b, &cell, cs);
+    result = classify_cell(b, &cell, cs);
     job->tmp.filter -= FILTER_TREE;
   }
-  if (weak(b, RETRY_OTHERS_BELOW)) result = ocr0(b, &cell, cs + CS_STEP);
-  if (weak(b, RETRY_OTHERS_BELOW)) result = ocr0(b, &cell, cs - CS_STEP);
+  if (weak(b, RETRY_OTHERS_BELOW)) result = classify_cell(b, &cell, cs + CS_STEP);
+  if (weak(b, RETRY_OTHERS_BELOW)) result = classify_cell(b, &cell, cs - CS_STEP);
 
   if (b->num_ac > 0 && b->wac[0] >= CONFIDENT && result == CODE_UNKNOWN) result = b->tac[0];
   if (result == CODE_UNKNOWN) {

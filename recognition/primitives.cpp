@@ -2,6 +2,9 @@
 
 #include <assert.h>
 
+#include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
@@ -12,8 +15,96 @@ namespace tavu {
 
 namespace {
 
-inline bool is_black(const pix *p, int x, int y, int cs) {
-  return pixel(p, x, y) < cs;
+// The job's ink map of p at threshold cs under the filter now on, or null.
+const ink_map *ink_of(const pix *p, int cs) {
+  const job_t *job = JOB;
+  for (const ink_map *m : job->tmp.ink)
+    if (m && m->p == p && m->cs == cs && m->filter == job->tmp.filter) return m;
+  return nullptr;
+}
+
+// Reads black and white from the ink map of the image where it has one, else through pixel().
+struct ink_reader {
+  const pix *p;
+  int cs;
+  const ink_map *m;
+
+  ink_reader(const pix *image, int threshold) : p(image), cs(threshold), m(ink_of(image, cs)) {}
+  bool black(int x, int y) const {
+    if (m && m->covers(x, y)) return m->dark(x, y);
+    return pixel(p, x, y) < cs;
+  }
+  // Whether the map covers the columns xa .. xb of row y.
+  bool covers(int xa, int xb, int y) const { return m && m->covers(xa, y) && m->covers(xb, y); }
+};
+
+std::uint64_t low_bits(int n) {
+  return n >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1;
+}
+
+// The 64 pixels of a map row from column x on (bit 0 the pixel x); a row's spare word keeps
+// this inside the row for every pixel of it.
+std::uint64_t ink_at(const ink_map &m, int x, int y) {
+  const int c = x - m.x0, w = c >> 6, s = c & 63;
+  const std::uint64_t *row = m.row(y);
+  return s ? (row[w] >> s) | (row[w + 1] << (64 - s)) : row[w];
+}
+
+// The colour bits of the columns xa .. xb of row y, which the map covers.
+int colours(const ink_map &m, int xa, int xb, int y) {
+  int bits = 0;
+  for (int x = xa; x <= xb; x += 64) {
+    const std::uint64_t in = low_bits(xb - x + 1), v = ink_at(m, x, y) & in;
+    if (v) bits |= BW_BLACK;
+    if (v != in) bits |= BW_WHITE;
+    if (bits == BW_MIXED) break;
+  }
+  return bits;
+}
+
+// The black runs among the columns xa .. xb of row y, which the map covers.
+int black_runs(const ink_map &m, int xa, int xb, int y) {
+  int runs = 0;
+  std::uint64_t before = 0;  // the pixel before the chunk, white before the first
+  for (int x = xa; x <= xb; x += 64) {
+    const int n = std::min(64, xb - x + 1);
+    const std::uint64_t v = ink_at(m, x, y) & low_bits(n);
+    runs += std::popcount(v & ~(v << 1 | before));
+    before = v >> (n - 1) & 1;
+  }
+  return runs;
+}
+
+// The run of colour col (1 black) from column x of row y to the right, at most n pixels, as far
+// as the map covers the row.
+int run_right(const ink_map &m, int x, int y, int n, int col) {
+  n = std::min(n, m.x0 + m.w - x);
+  int count = 0;
+  while (count < n) {
+    const int k = std::min(64, n - count);
+    std::uint64_t v = ink_at(m, x + count, y);
+    if (!col) v = ~v;
+    const int same = std::countr_one(v);
+    if (same < k) return count + same;
+    count += k;
+  }
+  return count;
+}
+
+// The same to the left: the pixels x, x - 1, ...
+int run_left(const ink_map &m, int x, int y, int n, int col) {
+  n = std::min(n, x - m.x0 + 1);
+  int count = 0;
+  while (count < n) {
+    const int k = std::min(64, n - count);
+    // The k pixels ending at the one reached, the nearest in bit k - 1.
+    std::uint64_t v = ink_at(m, x - count - k + 1, y);
+    if (!col) v = ~v;
+    const int same = std::countl_one(v << (64 - k));
+    if (same < k) return count + same;
+    count += k;
+  }
+  return count;
 }
 
 // One step of the Bresenham walk shared by the two line functions.
@@ -58,10 +149,16 @@ int get_bw(int x0, int x1, int y0, int y1, const pix *p, int cs, int mask) {
   if (x1 >= p->x) x1 = p->x - 1;
   if (y0 < 0) y0 = 0;
   if (y1 >= p->y) y1 = p->y - 1;
+  const ink_reader r(p, cs);
   int bits = 0;
+  if (x0 <= x1 && r.covers(x0, x1, y0) && r.covers(x0, x1, y1)) {
+    // The bits found only grow: stopping once they hold the mask answers the same.
+    for (int y = y0; y <= y1 && (bits & mask) != mask; y++) bits |= colours(*r.m, x0, x1, y);
+    return bits & mask;
+  }
   for (int y = y0; y <= y1; y++)
     for (int x = x0; x <= x1; x++) {
-      bits |= is_black(p, x, y, cs) ? BW_BLACK : BW_WHITE;
+      bits |= r.black(x, y) ? BW_BLACK : BW_WHITE;
       if ((bits & mask) == mask) return mask;
     }
   return bits & mask;
@@ -70,6 +167,10 @@ int get_bw(int x0, int x1, int y0, int y1, const pix *p, int cs, int mask) {
 int num_cross(int x0, int x1, int y0, int y1, const pix *p, int cs) {
   const int dx = x1 - x0, dy = y1 - y0;
   const int n = std::max(std::abs(dx), std::abs(dy));
+  const ink_reader r(p, cs);
+  // Along a row the runs are the same in both directions.
+  if (dy == 0 && r.covers(std::min(x0, x1), std::max(x0, x1), y0))
+    return black_runs(*r.m, std::min(x0, x1), std::max(x0, x1), y0);
   // The i-th point of the n steps along d from start; rows and columns, the usual lines, need
   // no division.
   auto along = [n](int start, int d, int i) {
@@ -81,9 +182,7 @@ int num_cross(int x0, int x1, int y0, int y1, const pix *p, int cs) {
   int count = 0;
   bool previous_black = false;
   for (int i = 0; i <= n; i++) {
-    const int x = along(x0, dx, i);
-    const int y = along(y0, dy, i);
-    const bool black = is_black(p, x, y, cs);
+    const bool black = r.black(along(x0, dx, i), along(y0, dy, i));
     if (black && !previous_black) count++;
     previous_black = black;
   }
@@ -109,9 +208,18 @@ int loop(const pix *p, int x, int y, int l, int cs, int col, int r) {
     default:
       return 0;
   }
+  const ink_reader ink(p, cs);
   const bool want_black = col == COLOR_BLACK;
   int count = 0;
-  while (count < l && inside(p, x, y) && is_black(p, x, y, cs) == want_black) {
+  // Along a row the map answers many pixels at once; the walk goes on where it ends.
+  if (sx && ink.covers(x, x, y)) {
+    const int most = std::min(l, sx > 0 ? p->x - x : x + 1);
+    count = sx > 0 ? run_right(*ink.m, x, y, most, want_black)
+                   : run_left(*ink.m, x, y, most, want_black);
+    x += sx * count;
+    if (count < most && ink.covers(x, x, y)) return count;
+  }
+  while (count < l && inside(p, x, y) && ink.black(x, y) == want_black) {
     count++;
     x += sx;
     y += sy;
@@ -120,18 +228,20 @@ int loop(const pix *p, int x, int y, int l, int cs, int col, int r) {
 }
 
 int get_line(int x0, int y0, int x1, int y1, const pix *p, int cs, int ret) {
+  const ink_reader r(p, cs);
   const bool want_white = ret & 1;
   int visited = 0, matching = 0;
   for (line_walk w(x0, y0, x1, y1); !w.done(); w.next()) {
     visited++;
-    if (is_black(p, w.x, w.y, cs) != want_white) matching++;
+    if (r.black(w.x, w.y) != want_white) matching++;
   }
   return (ret & ~1) * matching / visited;
 }
 
 int get_line2(int x0, int y0, int x1, int y1, const pix *p, int cs, int ret) {
+  const ink_reader r(p, cs);
   const bool want_white = ret & 1;
-  auto on_target = [&](int x, int y) { return is_black(p, x, y, cs) != want_white; };
+  auto on_target = [&](int x, int y) { return r.black(x, y) != want_white; };
   int visited = 0, passed = 0, s = 3;
   for (line_walk w(x0, y0, x1, y1); !w.done(); w.next()) {
     visited++;
@@ -152,8 +262,9 @@ int get_line2(int x0, int y0, int x1, int y1, const pix *p, int cs, int ret) {
 
 void turmite(const pix *p, int *x, int *y, int x0, int x1, int y0, int y1, int cs, int rw, int rb) {
   if (!inside(p, x0, y0)) return;
+  const ink_reader r(p, cs);
   while (*x >= x0 && *x <= x1 && *y >= y0 && *y <= y1) {
-    switch (is_black(p, *x, *y, cs) ? rb : rw) {
+    switch (r.black(*x, *y) ? rb : rw) {
       case UP:
         (*y)--;
         break;
@@ -176,7 +287,8 @@ void turmite(const pix *p, int *x, int *y, int x0, int x1, int y0, int y1, int c
 
 int joined(const pix *p, int x0, int y0, int x1, int y1, int cs) {
   if (x0 == x1 && y0 == y1) return 1;
-  const bool colour = is_black(p, x0, y0, cs);
+  const ink_reader r(p, cs);
+  const bool colour = r.black(x0, y0);
   const int xa = std::min(x0, x1), xb = std::max(x0, x1);
   const int ya = std::min(y0, y1), yb = std::max(y0, y1);
   // Headings in clockwise order: up, right, down, left.
@@ -187,7 +299,7 @@ int joined(const pix *p, int x0, int y0, int x1, int y1, int cs) {
   const long long limit = 4LL * (xb - xa + 1) * (yb - ya + 1) + 4;
   for (long long steps = 0; steps < limit; steps++) {
     const int nx = x + step_x[heading], ny = y + step_y[heading];
-    if (nx >= xa && nx <= xb && ny >= ya && ny <= yb && is_black(p, nx, ny, cs) == colour) {
+    if (nx >= xa && nx <= xb && ny >= ya && ny <= yb && r.black(nx, ny) == colour) {
       x = nx;
       y = ny;
       heading = (heading + 3) % 4;  // a quarter turn counter-clockwise
@@ -201,13 +313,14 @@ int joined(const pix *p, int x0, int y0, int x1, int y1, int cs) {
 }
 
 int follow_path(int x0, int x1, int y0, int y1, const pix *p, int cs, path_t *path) {
+  const ink_reader r(p, cs);
   const int dx = x1 - x0, dy = y1 - y0;
   const int n = std::max(std::abs(dx), std::abs(dy));
-  path->start = is_black(p, x0, y0, cs) ? 1 : 0;
+  path->start = r.black(x0, y0) ? 1 : 0;
   int previous = path->start, num = 0;
   for (int i = 1; i <= n; i++) {
     const int x = x0 + i * dx / n, y = y0 + i * dy / n;
-    const int colour = is_black(p, x, y, cs) ? 1 : 0;
+    const int colour = r.black(x, y) ? 1 : 0;
     if (colour != previous) {
       if (num >= path->max) {
         const int max = 2 * path->max + 10;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <random>
+#include <string>
 
 #include "tests/support/bitmap.h"
 
@@ -163,6 +165,56 @@ TEST(FollowPath, RecordsColourChanges) {
   EXPECT_EQ(plain.x, nullptr);
   std::free(path.x);
   std::free(path.y);
+}
+
+// Every primitive answers the same whether it reads the image or an ink map of part of it:
+// random pages of several ink densities and every filter, maps covering part of the page (and
+// reaching beyond it), and segments, rectangles and runs inside, across and outside the map.
+TEST(InkMaps, PrimitivesReadThemAsTheImage) {
+  std::mt19937 random(5);
+  auto any = [&](int lo, int hi) { return lo + static_cast<int>(random() % (hi - lo + 1)); };
+  for (int round = 0; round < 24; round++) {
+    job_fixture f;
+    page pg(150, 40);
+    const int density = any(1, 7);
+    for (unsigned char &v : pg.data) v = any(0, 7) < density ? any(0, 150) : any(176, 255);
+    f.job.tmp.filter = round % 3 == 1 ? FILTER_FAX : round % 3 == 2 ? FILTER_TREE : 0;
+    const int cs = round % 4 == 3 ? 193 : CS;
+    ink_map map;
+    const int mx = any(-10, 60), my = any(-5, 20);
+    read_ink(map, &pg.p, mx, my, any(1, 140), any(1, 30), cs);
+    for (int k = 0; k < 300; k++) {
+      const int x0 = any(-12, 160), x1 = any(-12, 160), y0 = any(-4, 43), y1 = any(-4, 43);
+      const int l = any(0, 160), col = any(0, 1), r = any(0, 5), mask = any(1, 3);
+      const int ret = any(0, 1) ? 100 : 101;
+      SCOPED_TRACE(std::to_string(round) + ": " + std::to_string(x0) + "," + std::to_string(y0) +
+                   " " + std::to_string(x1) + "," + std::to_string(y1));
+      // The straight lines most measurements use, and any others.
+      const int ya = k % 3 == 0 ? y0 : y1, xa = k % 3 == 1 ? x0 : x1;
+      // A walk that always ends: one colour steps one way, the other stops or steps the same.
+      const int tx = any(0, 149), ty = any(0, 39), rw = any(1, 4), rb = any(0, 1) ? rw : STOP;
+      int plain[8], mapped[8];
+      for (int pass = 0; pass < 2; pass++) {
+        f.job.tmp.ink[0] = pass ? &map : nullptr;
+        int *out = pass ? mapped : plain;
+        out[0] = get_bw(x0, x1, y0, y1, &pg.p, cs, mask);
+        out[1] = num_cross(x0, xa, y0, ya, &pg.p, cs);
+        out[2] = loop(&pg.p, x0, y0, l, cs, col, r);
+        out[3] = get_line(x0, y0, x1, y1, &pg.p, cs, ret);
+        out[4] = get_line2(x0, y0, x1, y1, &pg.p, cs, ret);
+        int x = tx, y = ty;
+        turmite(&pg.p, &x, &y, 0, 149, 0, 39, cs, k % 2 ? rw : rb, k % 2 ? rb : rw);
+        out[5] = x * 1000 + y;
+        out[6] = joined(&pg.p, x0 / 4, y0 / 4, x1 / 4, y1 / 4, cs);
+        path_t path{0, nullptr, nullptr, 0, 0};
+        out[7] = follow_path(x0, xa, y0, ya, &pg.p, cs, &path) * 2 + path.start;
+        std::free(path.x);
+        std::free(path.y);
+      }
+      f.job.tmp.ink[0] = nullptr;
+      for (int i = 0; i < 8; i++) EXPECT_EQ(mapped[i], plain[i]) << "primitive " << i;
+    }
+  }
 }
 
 }  // namespace
