@@ -1,9 +1,12 @@
 #include "engine/components.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include "engine/job.h"
@@ -141,58 +144,169 @@ void clr_bits(pix *p, int x0, int x1, int y0, int y1) {
 
 namespace {
 
-// A private copy of a window, so that counting fills leave the page's marks alone. It holds
-// what the fills read in it: the copy read once more through the pixel filter, so that the
-// fills read its bytes as they are.
-struct window_copy {
-  pix w{nullptr, 0, 0, 1};
-  ~window_copy() { std::free(w.p); }
+// The bits below bit n: none for n <= 0, all for n >= 64.
+std::uint64_t low_bits(int n) {
+  return n <= 0 ? 0 : n >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1;
+}
 
-  // 0 copied, 1 out of memory (after the message), -1 copy refused.
-  int make(const pix *p, int x0, int x1, int y0, int y1, const char *who) {
+// A window as the counting fills see it, in bits, so that they leave the page's marks alone
+// and go a run at a time: which of its pixels are dark and which a fill has visited. The fills
+// of a copy of the window read the copy through the pixel filter, so under a filter the window
+// is read twice through it.
+struct window_bits {
+  ink_map dark;  // bit c of row r: the pixel (c, r) of the copy
+  std::vector<std::uint64_t> visited;
+  bool outside_dark;  // what pixel() reads left of the window
+
+  // 0 read, 1 out of memory (after the message).
+  int read(const pix *p, int x0, int x1, int y0, int y1, int cs, const char *who) {
     const int dx = x1 - x0 + 1, dy = y1 - y0 + 1;
-    const long long size = static_cast<long long>(dx) * dy;
-    w.p = allocate(size, who);
-    if (!w.p) return 1;
-    if (copybox(p, x0, y0, dx, dy, &w, static_cast<int>(size))) return -1;
-    if (current_pixel_filter() == 0) return 0;
-    pix filtered{allocate(size, who), 0, 0, 1};
-    if (!filtered.p) return 1;
-    copybox(&w, 0, 0, dx, dy, &filtered, static_cast<int>(size));
-    std::free(w.p);
-    w = filtered;
+    outside_dark = PIXEL_OUTSIDE < cs;
+    if (current_pixel_filter() == 0) {
+      read_ink(dark, p, x0, y0, dx, dy, cs);
+    } else {
+      const long long size = static_cast<long long>(dx) * dy;
+      std::unique_ptr<unsigned char, decltype(&std::free)> copy(
+          static_cast<unsigned char *>(std::malloc(static_cast<std::size_t>(size))), &std::free);
+      if (!copy) {
+        std::fprintf(stderr, "\nFATAL: malloc(%d) failed, skip %s", static_cast<int>(size), who);
+        return 1;
+      }
+      pix w{copy.get(), 0, 0, 1};
+      copybox(p, x0, y0, dx, dy, &w, static_cast<int>(size));
+      read_ink(dark, &w, 0, 0, dx, dy, cs);
+    }
+    visited.assign(dark.bits.size(), 0);
     return 0;
   }
-  static unsigned char *allocate(long long size, const char *who) {
-    auto *p = static_cast<unsigned char *>(std::malloc(static_cast<std::size_t>(size)));
-    if (!p)
-      std::fprintf(stderr, "\nFATAL: malloc(%d) failed, skip %s", static_cast<int>(size), who);
-    return p;
+  int width() const { return dark.w; }
+  int height() const { return dark.h; }
+  bool is_dark(int x, int y) const {
+    return x < 0 ? outside_dark : dark.bits[y * dark.words + (x >> 6)] >> (x & 63) & 1;
   }
-  unsigned char byte(int x, int y) const { return w.p[x + static_cast<std::ptrdiff_t>(y) * w.x]; }
-  bool light(int x, int y, int cs) const { return (byte(x, y) & ~MARK_BITS) >= cs; }
-  bool marked_all(int x, int y) const { return (byte(x, y) & MARK_BITS) == MARK_BITS; }
-  int fill(int x, int y, int *x0, int *x1, int *y0, int *y1, int cs) {
-    return fill_plain(&w, x, y, x0, x1, y0, y1, cs, MARK_BITS, JOB->tmp.filter & FILTER_FAX);
+  bool is_visited(int x, int y) const { return visited[y * dark.words + (x >> 6)] >> (x & 63) & 1; }
+  // The pixels of the class `light` in word i of row y (bit 0 the pixel 64 i; the bit of the
+  // column left of the window for before(y, i) with i = 0).
+  std::uint64_t of_class(int y, int i, bool light) const {
+    const std::uint64_t d = dark.bits[y * dark.words + i];
+    return light ? ~d : d;
   }
-  int fill(int x, int y, int cs) {
+  std::uint64_t visited_word(int y, int i) const { return visited[y * dark.words + i]; }
+  // The class bits of the pixels one column to the left of word i of row y.
+  std::uint64_t left_of(int y, int i, bool light) const {
+    const std::uint64_t carry = i ? of_class(y, i - 1, light) >> 63 : (outside_dark != light);
+    return of_class(y, i, light) << 1 | carry;
+  }
+
+  int fill(int x, int y, int *x0, int *x1, int *y0, int *y1, int diag);
+  int fill(int x, int y, int diag) {
     int x0 = x, x1 = x, y0 = y, y1 = y;
-    return fill(x, y, &x0, &x1, &y0, &y1, cs);
+    return fill(x, y, &x0, &x1, &y0, &y1, diag);
   }
 };
+
+// The scan-line fill of frame_nn, a run at a time: the same pushes in the same order, so the
+// stack overflows where a fill reading pixel by pixel would.
+int window_bits::fill(int x, int y, int *x0, int *x1, int *y0, int *y1, int diag) {
+  const int width = dark.w, height = dark.h;
+  if (x < 0 || y < 0 || x >= width || y >= height || is_visited(x, y)) return 0;
+  const bool light = !is_dark(x, y);
+  auto of_fill_class = [&](int cx, int cy) { return is_dark(cx, cy) != light; };
+  position stack[FILL_STACK_SIZE];
+  int top = 0;
+  bool overflow = false;
+  auto push = [&](int px, int py) {
+    if (top >= FILL_STACK_SIZE) {
+      overflow = true;
+      return;
+    }
+    stack[top++] = {px, py};
+  };
+  int count = 0;
+  push(x, y);
+  while (top > 0) {
+    position at = stack[--top];
+    x = at.x;
+    y = at.y;
+    if (y < *y0) *y0 = y;
+    if (y > *y1) *y1 = y;
+    // Left to the start of the run: past the nearest pixel of the other class.
+    for (int i = (x - 1) >> 6; x > 0; i--) {
+      const std::uint64_t other = ~of_class(y, i, light) & low_bits(x - 64 * i);
+      if (other) {
+        x = 64 * i + 64 - std::countl_zero(other);
+        break;
+      }
+      x = 64 * i;
+    }
+    if (is_visited(x, y)) continue;
+    if (diag && x >= 2) {
+      for (int k = -1; k <= 1; k += 2) {
+        if (y + k < 0 || y + k >= height) continue;
+        if (!of_fill_class(x, y + k) && of_fill_class(x - 1, y + k) && !is_visited(x - 1, y + k))
+          push(x - 1, y + k);
+      }
+    }
+    if (x < *x0) *x0 = x;
+    // The run ends before the next pixel of the other class, or at the edge.
+    int end = width;
+    for (int i = x >> 6; 64 * i < width; i++) {
+      const std::uint64_t other = ~of_class(y, i, light) & ~low_bits(x - 64 * i);
+      if (other) {
+        end = std::min(width, 64 * i + std::countr_zero(other));
+        break;
+      }
+    }
+    // Along the run, pixel by pixel, each neighbour above and then below that starts a
+    // stretch of the class not yet visited is pushed.
+    for (int i = x >> 6; 64 * i < end; i++) {
+      const std::uint64_t run = ~low_bits(x - 64 * i) & low_bits(end - 64 * i);
+      std::uint64_t starts[2] = {0, 0};
+      for (int k = 0; k < 2; k++) {
+        const int r = y + 2 * k - 1;
+        if (r < 0 || r >= height) continue;
+        starts[k] = run & of_class(r, i, light) & ~visited_word(r, i) &
+                    (~left_of(y, i, light) | ~left_of(r, i, light));
+      }
+      for (std::uint64_t any = starts[0] | starts[1]; any; any &= any - 1) {
+        const int b = std::countr_zero(any);
+        if (starts[0] >> b & 1) push(64 * i + b, y - 1);
+        if (starts[1] >> b & 1) push(64 * i + b, y + 1);
+      }
+      visited[y * dark.words + i] |= run;
+    }
+    count += end - x;
+    if (end - 1 > *x1) *x1 = end - 1;
+    x = end;
+    if (diag && x >= 2 && x < width) {
+      for (int k = -1; k <= 1; k += 2) {
+        if (y + k < 0 || y + k >= height) continue;
+        if (of_fill_class(x - 1, y) && !of_fill_class(x, y) && !of_fill_class(x - 1, y + k) &&
+            of_fill_class(x, y + k) && !is_visited(x, y + k))
+          push(x, y + k);
+      }
+    }
+  }
+  if (overflow && !fill_stack_overflow) {
+    fill_stack_overflow = true;
+    std::fprintf(stderr, "# Warning: frame_nn stack oerflow\n");
+  }
+  return count;
+}
 
 }  // namespace
 
 int num_obj(int x0, int x1, int y0, int y1, const pix *p, int cs) {
   if (x1 < x0 || y1 < y0) return 0;
-  window_copy c;
-  if (int r = c.make(p, x0, x1, y0, y1, "num_obj")) return r > 0 ? 0 : -1;
+  window_bits c;
+  if (c.read(p, x0, x1, y0, y1, cs, "num_obj")) return 0;
+  const int diag = JOB->tmp.filter & FILTER_FAX;
   int count = 0;
-  for (int x = 0; x < c.w.x; x++)
-    for (int y = 0; y < c.w.y; y++)
-      if (!c.light(x, y, cs) && !c.marked_all(x, y)) {
+  for (int x = 0; x < c.width(); x++)
+    for (int y = 0; y < c.height(); y++)
+      if (c.is_dark(x, y) && !c.is_visited(x, y)) {
         count++;
-        c.fill(x, y, cs);
+        c.fill(x, y, diag);
       }
   return count;
 }
@@ -200,25 +314,26 @@ int num_obj(int x0, int x1, int y0, int y1, const pix *p, int cs) {
 int num_hole(int x0, int x1, int y0, int y1, const pix *p, int cs, holes_t *holes) {
   if (holes) *holes = holes_t{};
   if (x1 - x0 + 1 <= 2 || y1 - y0 + 1 <= 2) return 0;
-  window_copy c;
-  if (int r = c.make(p, x0, x1, y0, y1, "num_hole")) return r > 0 ? 0 : -1;
-  const int dx = c.w.x, dy = c.w.y;
+  window_bits c;
+  if (c.read(p, x0, x1, y0, y1, cs, "num_hole")) return 0;
+  const int dx = c.width(), dy = c.height();
+  const int diag = JOB->tmp.filter & FILTER_FAX;
   for (int x = 0; x < dx; x++) {
-    if (c.light(x, 0, cs)) c.fill(x, 0, cs);
-    if (c.light(x, dy - 1, cs)) c.fill(x, dy - 1, cs);
+    if (!c.is_dark(x, 0)) c.fill(x, 0, diag);
+    if (!c.is_dark(x, dy - 1)) c.fill(x, dy - 1, diag);
   }
   for (int y = 0; y < dy; y++) {
-    if (c.light(0, y, cs)) c.fill(0, y, cs);
-    if (c.light(dx - 1, y, cs)) c.fill(dx - 1, y, cs);
+    if (!c.is_dark(0, y)) c.fill(0, y, diag);
+    if (!c.is_dark(dx - 1, y)) c.fill(dx - 1, y, diag);
   }
   // In a tiny window even a single light pixel is a hole (the eye of a small e).
   const bool tiny = dx * dy <= 40;
   int num = 0;
   for (int x = 0; x < dx; x++)
     for (int y = 0; y < dy; y++) {
-      if (!c.light(x, y, cs) || c.marked_all(x, y)) continue;
+      if (c.is_dark(x, y) || c.is_visited(x, y)) continue;
       int hx0 = x, hx1 = x, hy0 = y, hy1 = y;
-      const int size = c.fill(x, y, &hx0, &hx1, &hy0, &hy1, cs);
+      const int size = c.fill(x, y, &hx0, &hx1, &hy0, &hy1, diag);
       if (size <= 1 && !tiny) continue;
       if (holes) {
         int i = 0;
