@@ -75,20 +75,40 @@ void delete_box(job_t *job, box *b) {
   free_box(b);
 }
 
-// The colour runs of a ring of eight neighbours, read from the first pixel of colour v that
-// follows one of the other colour: a pixels of colour v, then b of the other.
-void ring_runs(const bool (&ring)[8], bool v, int &a, int &b) {
+// The colour runs of a ring of eight neighbours (bit i of ring dark when neighbour i is), read
+// from the first pixel of colour v that follows one of the other colour: a pixels of colour v,
+// then b of the other.
+constexpr void ring_runs(unsigned ring, bool v, int &a, int &b) {
+  auto at = [ring](int i) { return static_cast<bool>(ring >> (i % 8) & 1); };
   int l = 8;
   for (int i = 0; i < 8; i++)
-    if (ring[i] == v && ring[(i + 7) % 8] != v) {
+    if (at(i) == v && at(i + 7) != v) {
       l = i;
       break;
     }
   a = 0;
-  while (a < 8 && ring[(l + a) % 8] == v) a++;
+  while (a < 8 && at(l + a) == v) a++;
   b = 0;
-  while (b < 8 && ring[(l + a + b) % 8] != v) b++;
+  while (b < 8 && at(l + a + b) != v) b++;
 }
+
+// For a pixel of colour v and each ring of eight: whether the near ring (distance 1) shows a
+// lone protrusion or notch, and whether the far ring (distance 2) lets it be one.
+struct ring_tables {
+  bool near[2][256], far[2][256];
+};
+constexpr ring_tables make_ring_tables() {
+  ring_tables t{};
+  for (int v = 0; v < 2; v++)
+    for (unsigned ring = 0; ring < 256; ring++) {
+      int a = 0, b = 0;
+      ring_runs(ring, v, a, b);
+      t.near[v][ring] = a <= 3 && b > 4;
+      t.far[v][ring] = a > 2 && b > 2;
+    }
+  return t;
+}
+constexpr ring_tables RING = make_ring_tables();
 
 }  // namespace
 
@@ -206,7 +226,9 @@ struct dark_window {
       for (int c = 0; c < w; c++) dark[static_cast<std::size_t>(r) * w + c] = values[c] < cs;
     }
   }
-  bool at(int x, int y) const { return dark[static_cast<std::size_t>(y - y0) * w + (x - x0)]; }
+  const unsigned char *at(int x, int y) const {
+    return &dark[static_cast<std::size_t>(y - y0) * w + (x - x0)];
+  }
   void reread_around(int x, int y) {
     for (int yy = std::max(y - 1, y0); yy <= std::min(y + 1, y0 + h - 1); yy++)
       for (int xx = std::max(x - 1, x0); xx <= std::min(x + 1, x0 + w - 1); xx++)
@@ -214,14 +236,20 @@ struct dark_window {
   }
 };
 
+// The ring of the eight pixels at distance d around q, in a window of row length w: left,
+// upper left, above, upper right, right, lower right, below, lower left.
+unsigned ring_at(const unsigned char *q, int w, int d) {
+  const int up = -d * w, down = d * w;
+  return q[-d] | q[up - d] << 1 | q[up] << 2 | q[up + d] << 3 | q[d] << 4 | q[down + d] << 5 |
+         q[down] << 6 | q[down - d] << 7;
+}
+
 }  // namespace
 
 int smooth_borders(job_t *job) {
   const int cs = job->cfg.cs;
   if (job->cfg.verbose) std::fprintf(stderr, "# smooth big chars 7x16 cs=%d", cs);
   int changes = 0, processed = 0, all = 0;
-  static constexpr int ring_x[8] = {-1, -1, 0, 1, 1, 1, 0, -1};
-  static constexpr int ring_y[8] = {0, -1, -1, -1, 0, 1, 1, 1};
   dark_window window;
   list_for_each<box>(&job->res.boxes, [&](box *g) {
     all++;
@@ -231,29 +259,21 @@ int smooth_borders(job_t *job) {
     processed++;
     pix *p = g->p;
     window.load(p, g, cs);
-    for (int x = g->x0; x <= g->x1; x++)
-      for (int y = g->y0; y <= g->y1; y++) {
-        const bool v = window.at(x, y);
+    const int w = window.w;
+    for (int x = g->x0; x <= g->x1; x++) {
+      const unsigned char *q = window.at(x, g->y0);
+      for (int y = g->y0; y <= g->y1; y++, q += w) {
+        const unsigned char v = *q;
         // With its four direct neighbours of its own colour no run of the other colour on the
         // ring can be longer than one pixel: the pixel stays as it is.
-        if (window.at(x - 1, y) == v && window.at(x + 1, y) == v && window.at(x, y - 1) == v &&
-            window.at(x, y + 1) == v)
-          continue;
-        bool near[8], far[8];
-        for (int i = 0; i < 8; i++) {
-          near[i] = window.at(x + ring_x[i], y + ring_y[i]);
-          far[i] = window.at(x + 2 * ring_x[i], y + 2 * ring_y[i]);
-        }
-        int a, b, c, d;
-        ring_runs(near, v, a, b);
-        ring_runs(far, v, c, d);
+        if (q[-1] == v && q[1] == v && q[-w] == v && q[w] == v) continue;
         // A lone protrusion or notch on the border.
-        if (a <= 3 && b > 4 && c > 2 && d > 2) {
-          put(p, x, y, 0, v ? (cs | 0x20) & 0xF8 : (cs / 2) & 0xF8);
-          window.reread_around(x, y);
-          changes++;
-        }
+        if (!RING.near[v][ring_at(q, w, 1)] || !RING.far[v][ring_at(q, w, 2)]) continue;
+        put(p, x, y, 0, v ? (cs | 0x20) & 0xF8 : (cs / 2) & 0xF8);
+        window.reread_around(x, y);
+        changes++;
       }
+    }
   });
   if (job->cfg.verbose)
     std::fprintf(stderr, " ... %3d changes in %d of %d\n", changes, processed, all);
