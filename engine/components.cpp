@@ -357,7 +357,13 @@ int scan_boxes(pix *p) {
   // is applied to a whole row at once; without one they are read from the row itself.
   const bool filtered = current_pixel_filter() != 0;
   std::vector<unsigned char> filtered_row(filtered ? p->x : 0);
-  for (int y = 0; y < p->y; y++) {
+  // Eight pixels at a time: the dark ones that carry no mark.
+  const int t = std::min(filtered ? cs : raw_threshold(cs), 256);
+  auto unmarked_dark_of_8 = [t](const unsigned char *row, const unsigned char *values) {
+    const std::uint64_t marks = load_8(row) & 0x0707070707070707;
+    return bytes_below(values, t) & ~high_bits_of_8(marks + 0x7F7F7F7F7F7F7F7F);
+  };
+  for (int y = 0; y < p->y && t > 0; y++) {
     const unsigned char *row = p->p + static_cast<std::ptrdiff_t>(y) * p->x;
     const unsigned char *values = row;
     if (filtered) {
@@ -365,6 +371,10 @@ int scan_boxes(pix *p) {
       values = filtered_row.data();
     }
     for (int x = 0; x < p->x; x++) {
+      if (x % 8 == 0 && x + 8 <= p->x && !unmarked_dark_of_8(row + x, values + x)) {
+        x += 7;
+        continue;
+      }
       if ((row[x] & MARK_BITS) || (values[x] & ~MARK_BITS) >= cs) continue;
       int x0 = x, x1 = x, y0 = y, y1 = y;
       frame_nn(p, x, y, &x0, &x1, &y0, &y1, cs, MARK_BITS, 1);

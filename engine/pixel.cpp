@@ -167,26 +167,13 @@ void pixel_row(const pix *p, int x, int y, int n, unsigned char *out) {
 
 namespace {
 
-// Bit j set where byte j of the 8 at v is below t, for 0 < t <= 256: one addition of 256 - t to
-// each byte, whose carry tells.
-unsigned dark_of_8(const unsigned char *v, int t) {
-  constexpr std::uint64_t LOW7 = 0x7F7F7F7F7F7F7F7F, HIGH = 0x8080808080808080;
-  std::uint64_t x = 0;
-  for (int j = 0; j < 8; j++) x |= static_cast<std::uint64_t>(v[j]) << (8 * j);
-  const std::uint64_t k = 0x0101010101010101 * static_cast<std::uint64_t>(256 - t);
-  const std::uint64_t low = (x & LOW7) + (k & LOW7);
-  const std::uint64_t carry = ((x & k) | ((x ^ k) & low)) & HIGH;
-  // Gathers the eight bit 7s into one byte, byte j into bit j.
-  return static_cast<unsigned>((((~carry & HIGH) >> 7) * 0x0102040810204080) >> 56);
-}
-
 // Sets bit c of out where v[c] is below t, for the n values.
 void pack_dark(const unsigned char *v, int n, int t, std::uint64_t *out) {
   if (t <= 0) return;
   t = std::min(t, 256);
   int c = 0;
   for (; c + 8 <= n; c += 8)
-    out[c >> 6] |= static_cast<std::uint64_t>(dark_of_8(v + c, t)) << (c & 63);
+    out[c >> 6] |= static_cast<std::uint64_t>(bytes_below(v + c, t)) << (c & 63);
   for (; c < n; c++) out[c >> 6] |= static_cast<std::uint64_t>(v[c] < t) << (c & 63);
 }
 
@@ -200,8 +187,7 @@ void read_ink(ink_map &m, const pix *p, int x0, int y0, int w, int h, int cs) {
   m.words = (w + 63) / 64 + 1;
   m.bits.assign(static_cast<std::size_t>(h) * m.words, 0);
   std::vector<unsigned char> values(w);
-  // pixel() clears the marks: below cs means below the next multiple of 8 in the byte.
-  const int marked_cs = (cs + MARK_BITS) & ~MARK_BITS;
+  const int marked_cs = raw_threshold(cs);
   for (int r = 0; r < h; r++) {
     std::uint64_t *out = m.bits.data() + static_cast<std::size_t>(r) * m.words;
     const int y = y0 + r;

@@ -95,6 +95,34 @@ inline void put(pix *p, int x, int y, int and_mask, int or_mask) {
   b = static_cast<unsigned char>((b & and_mask) | or_mask);
 }
 
+// Eight pixel bytes at once: byte j of the word is v[j].
+inline std::uint64_t load_8(const unsigned char *v) {
+  std::uint64_t x = 0;
+  for (int j = 0; j < 8; j++) x |= static_cast<std::uint64_t>(v[j]) << (8 * j);
+  return x;
+}
+
+// Bit j of the result is bit 7 of byte j of x.
+inline unsigned high_bits_of_8(std::uint64_t x) {
+  return static_cast<unsigned>((((x & 0x8080808080808080) >> 7) * 0x0102040810204080) >> 56);
+}
+
+// Bit j set where v[j] is below t, for 0 < t <= 256: 256 - t added to each byte carries out of
+// it exactly when the byte is at least t.
+inline unsigned bytes_below(const unsigned char *v, int t) {
+  constexpr std::uint64_t LOW7 = 0x7F7F7F7F7F7F7F7F;
+  const std::uint64_t x = load_8(v);
+  const std::uint64_t k = 0x0101010101010101 * static_cast<std::uint64_t>(256 - t);
+  const std::uint64_t carry_in = (x & LOW7) + (k & LOW7);
+  return ~high_bits_of_8((x & k) | ((x ^ k) & carry_in)) & 0xFF;
+}
+
+// The threshold that raw pixel bytes, marks included, compare with as pixel() compares their
+// values with cs.
+inline int raw_threshold(int cs) {
+  return (cs + MARK_BITS) & ~MARK_BITS;
+}
+
 // The values pixel() answers for the n pixels of row y from column x on, into out[0 .. n - 1]:
 // one row read at once, the filter looked up once.
 void pixel_row(const pix *p, int x, int y, int n, unsigned char *out);

@@ -112,6 +112,19 @@ TEST(Pixel, RowsReadAsSinglePixelsUnderEveryFilter) {
   }
 }
 
+TEST(Pixel, EightBytesBelowAThreshold) {
+  for (int t = 1; t <= 256; t++)
+    for (int first = 0; first < 256; first += 8) {
+      unsigned char v[8];
+      unsigned expected = 0;
+      for (int j = 0; j < 8; j++) {
+        v[j] = static_cast<unsigned char>((first + 37 * j) % 256);
+        if (v[j] < t) expected |= 1u << j;
+      }
+      EXPECT_EQ(bytes_below(v, t), expected) << t << " " << first;
+    }
+}
+
 TEST(Copybox, CopiesFilteredValuesAndRefusesTooSmallBuffers) {
   job_fixture f;
   page src(3, 3, 0x47);
