@@ -1,7 +1,6 @@
 #include "engine/distance.h"
 
 #include <algorithm>
-#include <bit>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
@@ -140,6 +139,15 @@ std::uint64_t low_bits(int n) {
   return n >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1;
 }
 
+// The set bits of x, counted in the word itself: where the processor has no instruction for
+// it, this is quicker than the library's call.
+int bit_count(std::uint64_t x) {
+  x -= (x >> 1) & 0x5555555555555555;
+  x = (x & 0x3333333333333333) + ((x >> 2) & 0x3333333333333333);
+  x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0F;
+  return static_cast<int>((x * 0x0101010101010101) >> 56);
+}
+
 // The distance of b2 from b1 (packed as k1 and k2) when it is below limit; otherwise some value
 // of at least limit. Comparing stops as soon as the rows left cannot bring the distance below
 // the limit. work, when given, grows by the number of pixels compared.
@@ -148,7 +156,7 @@ std::uint64_t low_bits(int n) {
 // below, each shifted by rx to either side, are the nine bit planes of the neighbourhood, and a
 // mismatch costs PAIR_WEIGHT for each differing neighbour but the first.
 int distance_below(const box *b1, const packed_box &k1, const box *b2, const packed_box &k2,
-                   int limit, long long *work) {
+                   int limit, long long *work, std::vector<std::uint64_t> &scratch) {
   const int w1 = width(b1), h1 = height(b1), w2 = width(b2), h2 = height(b2);
   const int dx = w1 > w2 ? w1 : w2, dy = h1 > h2 ? h1 : h2;
   // Most pairs differ in size; they are rejected before any pixel is read.
@@ -160,25 +168,28 @@ int distance_below(const box *b1, const packed_box &k1, const box *b2, const pac
   if (2 * b1->y0 > b1->m1 + b1->m2 && 2 * b2->y0 < b2->m1 + b2->m2) bad += EXTENT_PENALTY;
 
   const int rx = neighbour_step(dx), ry = neighbour_step(dy);
-  // The mismatches of the three rows over the columns -rx .. dx + rx - 1 (and whatever lies
-  // beyond, which no mismatch of the row looks at), and a spare word.
-  const int span = dx + 2 * rx, span_words = (span + 63) / 64;
-  std::vector<std::uint64_t> mismatch(3 * static_cast<std::size_t>(span_words + 1));
-  std::uint64_t *rows[3] = {mismatch.data(), mismatch.data() + span_words + 1,
-                            mismatch.data() + 2 * (span_words + 1)};
+  // The mismatches of the rows -ry .. dy + ry - 1 over the columns -rx .. dx + rx - 1 (and
+  // whatever lies beyond, which no mismatch of the row looks at), each row with a spare word;
+  // a row is compared when the rows ry below it are first needed.
+  const int span = dx + 2 * rx, words = (span + 63) / 64 + 1;
+  scratch.resize(static_cast<std::size_t>(dy + 2 * ry) * words);
+  auto mismatches_of = [&](int r) { return &scratch[static_cast<std::size_t>(r + ry) * words]; };
+  int compared = -ry;
   for (int i = 0; i < dy; i++) {
     if (work) *work += dx;
-    for (int l = 0; l < 3; l++) {
-      const int r = i + (l - 1) * ry;
-      const std::uint64_t *a = k1.row(r + k1.pad_y), *b = k2.row(r + k2.pad_y);
-      for (int w = 0; w < span_words; w++)
-        rows[l][w] = bits_at(a, k1.pad_x - rx + 64 * w) ^ bits_at(b, k2.pad_x - rx + 64 * w);
+    for (; compared <= i + ry; compared++) {
+      const std::uint64_t *a = k1.row(compared + k1.pad_y), *b = k2.row(compared + k2.pad_y);
+      std::uint64_t *d = mismatches_of(compared);
+      for (int w = 0; w < words - 1; w++)
+        d[w] = bits_at(a, k1.pad_x - rx + 64 * w) ^ bits_at(b, k2.pad_x - rx + 64 * w);
+      d[words - 1] = 0;
     }
+    const std::uint64_t *rows[3] = {mismatches_of(i - ry), mismatches_of(i), mismatches_of(i + ry)};
     long long mismatches = 0;
     for (int w = 0; 64 * w < dx; w++) {
       const std::uint64_t m = bits_at(rows[1], rx + 64 * w) & low_bits(dx - 64 * w);
       if (!m) continue;
-      mismatches += std::popcount(m);
+      mismatches += bit_count(m);
       // A mismatch costs only where its surroundings disagree too, not on a shifted edge.
       int neighbours = 0;
       std::uint64_t any = 0;
@@ -186,10 +197,10 @@ int distance_below(const box *b1, const packed_box &k1, const box *b2, const pac
         for (int k = 0; k < 3; k++) {
           if (k == 1 && l == 1) continue;
           const std::uint64_t n = m & bits_at(rows[l], 64 * w + k * rx);
-          neighbours += std::popcount(n);
+          neighbours += bit_count(n);
           any |= n;
         }
-      bad += PAIR_WEIGHT * static_cast<long long>(neighbours - std::popcount(any));
+      bad += PAIR_WEIGHT * static_cast<long long>(neighbours - bit_count(any));
     }
     good += PAIR_WEIGHT * (dx - mismatches);
     // Even if every pixel left matched, the distance would not fall below the limit.
@@ -207,6 +218,7 @@ struct packed_boxes {
   int cs;
   std::vector<packed_box> packed;
   std::vector<bool> done;
+  std::vector<std::uint64_t> scratch;  // for the comparisons
 
   packed_boxes(const std::vector<box *> &all, const pix *page, int threshold)
       : boxes(all), p(page), cs(threshold), packed(all.size()), done(all.size(), false) {}
@@ -268,7 +280,7 @@ box *best_model(const std::vector<box *> &boxes, const model_index &models, pack
     }
     const int limit = i < best_i ? best_d + 1 : best_d;
     work += PAIR_WORK;
-    const int d = distance_below(b, packed[bi], boxes[i], packed[i], limit, &work);
+    const int d = distance_below(b, packed[bi], boxes[i], packed[i], limit, &work, packed.scratch);
     if (d < best_d || (d == best_d && i < best_i)) best_d = d, best_i = i;
   }
   if (best_i == INT_MAX) {
@@ -302,8 +314,9 @@ void report_cluster(job_t *job, pix *p, const std::vector<box *> &members, int n
 int distance(pix *p1, box *b1, pix *p2, box *b2, int cs) {
   if (!same_size(b1, b2)) return DISTANCE_DIFFERENT;
   const int dx = std::max(width(b1), width(b2)), dy = std::max(height(b1), height(b2));
+  std::vector<std::uint64_t> scratch;
   return distance_below(b1, pack_box(p1, b1, dx, dy, cs), b2, pack_box(p2, b2, dx, dy, cs), NO_FIT,
-                        nullptr);
+                        nullptr, scratch);
 }
 
 int compare_unknown_with_known_chars(pix *p, int mode) {
@@ -381,7 +394,8 @@ int find_same_chars(pix *p) {
       work++;
       if (l->number == b->number || !same_size(b, l)) continue;
       work += PAIR_WORK;
-      if (distance_below(b, packed[bi], l, packed[it->second], SAME_SHAPE + 1, &work) > SAME_SHAPE)
+      if (distance_below(b, packed[bi], l, packed[it->second], SAME_SHAPE + 1, &work,
+                         packed.scratch) > SAME_SHAPE)
         continue;
       counter--;
       std::vector<box *> joining = std::move(numbered[l->number]);
