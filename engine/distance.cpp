@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <set>
+#include <string_view>
 #include <tuple>
 #include <unordered_map>
 #include <utility>
@@ -219,6 +220,16 @@ struct packed_boxes {
   std::vector<packed_box> packed;
   std::vector<bool> done;
   std::vector<std::uint64_t> scratch;  // for the comparisons
+  // Boxes that comparisons of one size read alike (see alike_group) fall into one group: its
+  // number by box and size of the comparison; for each group a box of it, the size, and the
+  // examined box that last compared one.
+  struct alike {
+    int box, dx, dy, compared_by;
+    int next;  // the next group of the same hash, -1 for none
+  };
+  std::unordered_map<std::uint64_t, int> group_of;
+  std::vector<alike> groups;
+  std::unordered_map<std::uint64_t, int> first_by_hash;
 
   packed_boxes(const std::vector<box *> &all, const pix *page, int threshold)
       : boxes(all), p(page), cs(threshold), packed(all.size()), done(all.size(), false) {}
@@ -228,6 +239,46 @@ struct packed_boxes {
       done[i] = true;
     }
     return packed[i];
+  }
+  // What a comparison of size dx x dy with box i as the second box reads of it: its size,
+  // whether it keeps out of the zones the penalties look at, and the pixels over dx x dy from
+  // its top-left corner with the neighbours' margin around them, word by word to f.
+  template <class F>
+  void read_by(int i, int dx, int dy, F &&f) {
+    const box *b = boxes[i];
+    const packed_box &k = (*this)[i];
+    const int rx = neighbour_step(dx), ry = neighbour_step(dy), columns = dx + 2 * rx;
+    f(static_cast<std::uint64_t>(width(b)) << 32 | static_cast<std::uint32_t>(height(b)));
+    f((2 * b->y1 < b->m3 + b->m4) | (2 * b->y0 < b->m1 + b->m2) << 1);
+    for (int r = -ry; r < dy + ry; r++)
+      for (int c = 0; c < columns; c += 64)
+        f(bits_at(k.row(r + k.pad_y), k.pad_x - rx + c) & low_bits(columns - c));
+  }
+  // Whether boxes i and j read alike for a comparison of size dx x dy.
+  bool read_alike(int i, int j, int dx, int dy) {
+    std::vector<std::uint64_t> &a = scratch;
+    a.clear();
+    read_by(i, dx, dy, [&](std::uint64_t w) { a.push_back(w); });
+    std::size_t n = 0;
+    bool same = true;
+    read_by(j, dx, dy, [&](std::uint64_t w) { same = same && n < a.size() && a[n++] == w; });
+    return same && n == a.size();
+  }
+  // Boxes that read alike lie equally far from every first box of that size.
+  int alike_group(int i, int dx, int dy) {
+    const std::uint64_t at =
+        static_cast<std::uint64_t>(i) << 32 | static_cast<std::uint64_t>(dx) << 16 | dy;
+    if (auto found = group_of.find(at); found != group_of.end()) return found->second;
+    std::uint64_t hash = static_cast<std::uint64_t>(dx) << 32 | static_cast<std::uint32_t>(dy);
+    read_by(i, dx, dy, [&](std::uint64_t w) { hash = (hash ^ w) * 0x100000001B3 + (hash >> 29); });
+    const auto first = first_by_hash.try_emplace(hash, -1).first;
+    for (int g = first->second; g >= 0; g = groups[g].next)
+      if (groups[g].dx == dx && groups[g].dy == dy && read_alike(groups[g].box, i, dx, dy))
+        return group_of[at] = g;
+    const int g = static_cast<int>(groups.size());
+    groups.push_back({i, dx, dy, -1, first->second});
+    first->second = g;
+    return group_of[at] = g;
   }
 };
 
@@ -273,11 +324,19 @@ box *best_model(const std::vector<box *> &boxes, const model_index &models, pack
   }
   std::sort(order.begin(), order.end());
   int best_d = REPORTED_FIT, best_i = INT_MAX;
+  // A model that reads like one compared before lies as far and comes later in the list: it
+  // cannot win. Such repeats come in their thousands on pages of the same text, each text on its
+  // own would take no longer.
   for (auto [difference, i] : order) {
     if (work >= MAX_COMPARISON_WORK) {
       best_i = INT_MAX;
       break;
     }
+    const box *k = boxes[i];
+    const int g = packed.alike_group(i, std::max(wb, width(k)), std::max(hb, height(k)));
+    int &last = packed.groups[g].compared_by;
+    if (last == bi) continue;
+    last = bi;
     const int limit = i < best_i ? best_d + 1 : best_d;
     work += PAIR_WORK;
     const int d = distance_below(b, packed[bi], boxes[i], packed[i], limit, &work, packed.scratch);
