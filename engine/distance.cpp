@@ -235,11 +235,12 @@ struct packed_boxes {
       : boxes(all), p(page), cs(threshold), packed(all.size()), done(all.size(), false) {}
   const packed_box &operator[](int i) {
     if (!done[i]) {
-      packed[i] = pack_for_partners(p, boxes[i], cs);
+      packed[i] = pack(i);
       done[i] = true;
     }
     return packed[i];
   }
+  packed_box pack(int i) const { return done[i] ? packed[i] : pack_for_partners(p, boxes[i], cs); }
   // What a comparison of size dx x dy with box i as the second box reads of it: its size,
   // whether it keeps out of the zones the penalties look at, and the pixels over dx x dy from
   // its top-left corner with the neighbours' margin around them, word by word to f.
@@ -282,46 +283,73 @@ struct packed_boxes {
   }
 };
 
-// The models of the page by their size, with their places in the list. It is kept up to date
-// while the examined boxes gain candidates, for such a box may become a model itself.
+// The models of the page by their size, with their places in the list; models that are copies
+// of each other (the same extent flags and the same pixels as far as a comparison with a box of
+// nearly their size reads) are gathered, for only the first of them can be the closest. It is
+// kept up to date while the examined boxes gain candidates, for such a box may become a model
+// itself.
 struct model_index {
-  std::set<std::tuple<int, int, int>> by_size;  // width, height, place
+  struct copies {
+    std::uint64_t hash;
+    std::vector<int> places;  // in list order
+  };
+  std::unordered_map<std::uint64_t, std::vector<copies>> by_size;  // width << 32 | height
   std::vector<bool> is_model;
 
-  explicit model_index(const std::vector<box *> &boxes) : is_model(boxes.size(), false) {
-    for (int i = 0; i < static_cast<int>(boxes.size()); i++) update(boxes, i);
+  static std::uint64_t size_key(int w, int h) {
+    return static_cast<std::uint64_t>(w) << 32 | static_cast<std::uint32_t>(h);
   }
-  void update(const std::vector<box *> &boxes, int i) {
+  static int flags(const box *b) {
+    return (2 * b->y1 < b->m3 + b->m4) | (2 * b->y0 < b->m1 + b->m2) << 1;
+  }
+  model_index(const std::vector<box *> &boxes, packed_boxes &packed)
+      : is_model(boxes.size(), false) {
+    for (int i = 0; i < static_cast<int>(boxes.size()); i++) update(boxes, packed, i);
+  }
+  void update(const std::vector<box *> &boxes, packed_boxes &packed, int i) {
     const bool now = model(boxes[i]);
     if (now == is_model[i]) return;
     is_model[i] = now;
-    const std::tuple<int, int, int> key{width(boxes[i]), height(boxes[i]), i};
-    if (now)
-      by_size.insert(key);
-    else
-      by_size.erase(key);
+    const box *b = boxes[i];
+    // Packed only for the hash: a model is kept packed once it is compared.
+    const std::vector<std::uint64_t> bits = packed.pack(i).bits;
+    std::uint64_t hash = static_cast<std::uint64_t>(flags(b));
+    for (std::uint64_t w : bits) hash = (hash ^ w) * 0x100000001B3 + (hash >> 29);
+    std::vector<copies> &same_size = by_size[size_key(width(b), height(b))];
+    auto is_copy = [&](const copies &c) {
+      const int o = c.places.front();
+      return c.hash == hash && flags(boxes[o]) == flags(b) && packed.pack(o).bits == bits;
+    };
+    auto found = std::find_if(same_size.begin(), same_size.end(), is_copy);
+    if (now) {
+      if (found == same_size.end()) found = same_size.insert(same_size.end(), copies{hash, {}});
+      found->places.insert(std::lower_bound(found->places.begin(), found->places.end(), i), i);
+    } else {
+      std::erase(found->places, i);
+      if (found->places.empty()) same_size.erase(found);
+    }
   }
 };
 
-// The closest model for box bi among the boxes of the page (the first in list order among
-// equals), when it is closer than REPORTED_FIT; null otherwise, for a farther one changes
-// nothing. Models of nearly b's size are tried first, so that a close fit found early lets the
-// others be given up after a few rows. Comparing stops when work reaches the limit.
 box *best_model(const std::vector<box *> &boxes, const model_index &models, packed_boxes &packed,
                 int bi, int *best, long long &work) {
   box *b = boxes[bi];
   const int wb = width(b), hb = height(b);
   const int h_low = lowest_same_size(hb), h_high = highest_same_size(hb);
   std::vector<std::pair<int, int>> order;  // size difference, place in the list
-  for (int w = lowest_same_size(wb); w <= highest_same_size(wb); w++) {
-    for (auto it = models.by_size.lower_bound({w, h_low, INT_MIN});
-         it != models.by_size.end() && std::get<0>(*it) == w && std::get<1>(*it) <= h_high; ++it) {
-      const int i = std::get<2>(*it);
-      const box *k = boxes[i];
-      if (i == bi || !same_size(b, k)) continue;
-      order.push_back({std::abs(width(k) - width(b)) + std::abs(height(k) - height(b)), i});
+  for (int w = lowest_same_size(wb); w <= highest_same_size(wb); w++)
+    for (int h = h_low; h <= h_high; h++) {
+      const auto found = models.by_size.find(model_index::size_key(w, h));
+      if (found == models.by_size.end()) continue;
+      for (const model_index::copies &c : found->second) {
+        // The first copy, unless it is the examined box itself.
+        const int i = c.places.front() != bi ? c.places.front()
+                      : c.places.size() > 1  ? c.places[1]
+                                             : -1;
+        if (i < 0 || !same_size(b, boxes[i])) continue;
+        order.push_back({std::abs(w - wb) + std::abs(h - hb), i});
+      }
     }
-  }
   std::sort(order.begin(), order.end());
   int best_d = REPORTED_FIT, best_i = INT_MAX;
   // A model that reads like one compared before lies as far and comes later in the list: it
@@ -388,8 +416,8 @@ int compare_unknown_with_known_chars(pix *p, int mode) {
     std::vector<box *> boxes;
     list_for_each<box>(&job->res.boxes, [&](box *b) { boxes.push_back(b); });
     const int n = static_cast<int>(boxes.size());
-    model_index models(boxes);
     packed_boxes packed(boxes, p, job->cfg.cs);
+    model_index models(boxes, packed);
     long long work = 0;
     int walked = 0;
     for (int bi = 0; bi < n; bi++) {
@@ -409,7 +437,7 @@ int compare_unknown_with_known_chars(pix *p, int mode) {
           if (k->num_ac > 0) std::fprintf(stderr, " w= %3d%%", k->wac[0]);
           if ((verbose & VERBOSE_PATTERNS) && d <= GOOD_FIT) out_x2(b, k);
         }
-        models.update(boxes, bi);
+        models.update(boxes, packed, bi);
       }
       progress(-1, 100 * walked / n);
     }
