@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +11,7 @@
 #include <new>
 #include <queue>
 #include <set>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -77,6 +79,50 @@ bool join(group &g, const box *k) {
   return true;
 }
 
+// How far from a band's top the top of a box in line with it (aligned) can lie: such a box is
+// less than 16 (bottom - top + 5) / 11 pixels high, its top tolerance a sixteenth of that plus
+// four.
+int top_tolerance(int top, int bottom) {
+  return (std::max(bottom - top, 0) + 5) / 11 + 5;
+}
+
+// Boxes in square cells of the page by their top-left corner.
+struct tall_grid {
+  static constexpr int CELL = 64;
+  std::unordered_map<std::uint64_t, std::vector<int>> cells;
+  std::vector<const box *> boxes;  // by place, for the corners
+
+  static long long cell_of(long long v) { return v >= 0 ? v / CELL : -((-v + CELL - 1) / CELL); }
+  void add(const box *b, int place) {
+    if (place >= static_cast<int>(boxes.size())) boxes.resize(place + 1);
+    boxes[place] = b;
+    cells[key(cell_of(b->x0), cell_of(b->y0))].push_back(place);
+  }
+  void remove(const box *b, int place) {
+    std::erase(cells[key(cell_of(b->x0), cell_of(b->y0))], place);
+  }
+  static std::uint64_t key(long long cx, long long cy) {
+    return static_cast<std::uint64_t>(cx) << 32 ^ static_cast<std::uint32_t>(cy);
+  }
+  // Calls f with the place of every box whose corner lies in [x0, x1] x [y0, y1], which lies
+  // on the page (the corners of the boxes that take part do).
+  template <class F>
+  void visit(const pix *page, long long x0, long long x1, long long y0, long long y1, F &&f) const {
+    x0 = std::max(x0, 0LL), x1 = std::min<long long>(x1, page->x);
+    y0 = std::max(y0, 0LL), y1 = std::min<long long>(y1, page->y);
+    if (x0 > x1 || y0 > y1) return;
+    for (long long cy = cell_of(y0); cy <= cell_of(y1); cy++)
+      for (long long cx = cell_of(x0); cx <= cell_of(x1); cx++) {
+        const auto found = cells.find(key(cx, cy));
+        if (found == cells.end()) continue;
+        for (int place : found->second) {
+          const box *b = boxes[place];
+          if (b->x0 >= x0 && b->x0 <= x1 && b->y0 >= y0 && b->y0 <= y1) f(place);
+        }
+      }
+  }
+};
+
 char *unknown_element() {
   char *s = static_cast<char *>(std::malloc(UNKNOWN_ELEMENT_SIZE));
   if (s) std::strcpy(s, UNKNOWN_ELEMENT);
@@ -125,31 +171,24 @@ int detect_barcode(job_t *job) {
   if (verbose) std::fprintf(stderr, "# detect barcode ");
   int bars = 0, deleted = 0;
 
-  // The boxes by their place in the list and by their left edge. Boxes are only deleted here,
-  // and a seed only takes the extent of its group, so one index serves the whole stage: a
-  // search looks at the boxes of the columns where a bar can join or be swallowed, and takes
-  // them in list order, as a walk over the list would meet them. The deleted boxes leave the
-  // list at the end.
+  // The boxes by their place in the list and by their left edge, and the boxes tall enough to
+  // join a group in a grid by their top-left corner. Boxes are only deleted here, and a seed
+  // only takes the extent of its group, so these serve the whole stage: a search looks at the
+  // boxes of the part of the page where a bar can join or be swallowed, and takes them in list
+  // order, as a walk over the list would meet them. The deleted boxes leave the list at the end.
   std::vector<box *> all;
   list_for_each<box>(boxes, [&](box *b) { all.push_back(b); });
   const int n = static_cast<int>(all.size());
   std::vector<bool> gone(n, false);
-  // Only boxes taller than a bar can join a group, and no box grows taller here.
-  std::set<std::pair<int, int>> by_left, tall_by_left;  // x0, place
+  std::set<std::pair<int, int>> by_left;  // x0, place
+  tall_grid tall;
   for (int i = 0; i < n; i++) {
     by_left.insert({all[i]->x0, i});
-    if (all[i]->y1 - all[i]->y0 > MIN_BAR_HEIGHT) tall_by_left.insert({all[i]->x0, i});
+    // No box grows taller here.
+    if (all[i]->y1 - all[i]->y0 > MIN_BAR_HEIGHT) tall.add(all[i], i);
   }
-  // Puts the places after `after` of the tall boxes whose left edge lies in [low, high] into
-  // next.
-  auto collect = [&](long long low, long long high, int after,
-                     std::priority_queue<int, std::vector<int>, std::greater<int>> &next) {
-    if (low > high) return;
-    for (auto it = tall_by_left.lower_bound(
-             {static_cast<int>(std::max<long long>(low, INT_MIN)), INT_MIN});
-         it != tall_by_left.end() && it->first <= high; ++it)
-      if (it->second > after) next.push(it->second);
-  };
+  std::vector<int> queued(n, -1);  // the pass that took the box into its queue
+  int passes = 0;
 
   for (int bi = 0; bi < n; bi++) {
     box *b = all[bi];
@@ -167,12 +206,25 @@ int detect_barcode(job_t *job) {
         1};
     for (bool added = true; added;) {
       added = false;
-      // A bar joins only within reach of the group's ends: its left edge lies in the window,
-      // which grows with the group while the pass goes on.
+      const int pass = passes++;
+      // The boxes after place `after` that may join the group as it is now: tall ones in reach
+      // of its ends, in line with one of its bands.
       std::priority_queue<int, std::vector<int>, std::greater<int>> next;
-      long long low = static_cast<long long>(g.left) - g.reach + 1;
-      long long high = static_cast<long long>(g.right) + g.reach - 1;
-      collect(low, high, -1, next);
+      auto collect = [&](int after) {
+        const long long low = static_cast<long long>(g.left) - g.reach + 1;
+        const long long high = static_cast<long long>(g.right) + g.reach - 1;
+        for (auto [top, bottom] : {std::pair{g.top, g.bottom}, {g.ly0, g.ly1}, {g.ry0, g.ry1}}) {
+          const int near = top_tolerance(top, bottom);
+          tall.visit(page, low, high, static_cast<long long>(top) - near,
+                     static_cast<long long>(top) + near, [&](int ki) {
+                       if (ki > after && queued[ki] != pass) {
+                         queued[ki] = pass;
+                         next.push(ki);
+                       }
+                     });
+        }
+      };
+      collect(-1);
       while (!next.empty()) {
         const int ki = next.top();
         next.pop();
@@ -182,12 +234,7 @@ int detect_barcode(job_t *job) {
         if (hk <= MIN_BAR_HEIGHT || hk <= BAR_SLENDERNESS * s) continue;
         if (!join(g, k)) continue;
         added = true;
-        const long long new_low = static_cast<long long>(g.left) - g.reach + 1;
-        const long long new_high = static_cast<long long>(g.right) + g.reach - 1;
-        collect(new_low, low - 1, ki, next);
-        collect(high + 1, new_high, ki, next);
-        low = std::min(low, new_low);
-        high = std::max(high, new_high);
+        collect(ki);
       }
     }
     bars = g.count;
@@ -195,10 +242,10 @@ int detect_barcode(job_t *job) {
 
     b->c = CODE_PICTURE;
     by_left.erase({b->x0, bi});
-    tall_by_left.erase({b->x0, bi});
+    tall.remove(b, bi);
     b->x0 = g.left, b->x1 = g.right, b->y0 = g.top, b->y1 = g.bottom;
     by_left.insert({b->x0, bi});
-    tall_by_left.insert({b->x0, bi});
+    tall.add(b, bi);
     if (verbose) {
       const int middle = (g.top + g.bottom) / 2;
       if (num_cross(g.left, g.right, middle, middle, page, cs) != g.count)
@@ -221,7 +268,6 @@ int detect_barcode(job_t *job) {
         continue;
       }
       it = by_left.erase(it);
-      tall_by_left.erase({d->x0, di});
       gone[di] = true;
       deleted++;
     }
