@@ -113,15 +113,10 @@ packed_box pack_box(const pix *p, const box *b, int max_w, int max_h, int cs) {
   packed_box k;
   k.pad_x = neighbour_step(max_w);
   k.pad_y = neighbour_step(max_h);
-  const int columns = max_w + 2 * k.pad_x, rows = max_h + 2 * k.pad_y;
-  k.words = (columns + 63) / 64 + 1;
-  k.bits.assign(static_cast<std::size_t>(rows) * k.words, 0);
-  for (int r = 0; r < rows; r++) {
-    std::uint64_t *out = &k.bits[static_cast<std::size_t>(r) * k.words];
-    const int y = b->y0 - k.pad_y + r, x = b->x0 - k.pad_x;
-    for (int c = 0; c < columns; c++)
-      if (pixel(p, x + c, y) < cs) out[c >> 6] |= std::uint64_t{1} << (c & 63);
-  }
+  ink_map ink;
+  read_ink(ink, p, b->x0 - k.pad_x, b->y0 - k.pad_y, max_w + 2 * k.pad_x, max_h + 2 * k.pad_y, cs);
+  k.words = ink.words;
+  k.bits = std::move(ink.bits);
   return k;
 }
 
