@@ -1,7 +1,11 @@
 #include "engine/pictures.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <memory>
+#include <unordered_map>
+#include <vector>
 
 #include "engine/job.h"
 
@@ -38,39 +42,60 @@ void print_counts(job_t *job) {
   std::fprintf(stderr, " pictures= %d  rest= %d  boxes?= %d\n", pictures, rest, job->res.numC);
 }
 
-// The first frame in list order with more than FRAME_CONTENT boxes in it, or null.
-box *find_frame(job_t *job) {
-  box *frame = nullptr;
-  list_for_each<box>(&job->res.boxes, [&](box *f) {
-    if (f->c != CODE_PICTURE || barcode(f) || !frame_candidate(f)) return true;
-    int content = 0;
-    list_for_each<box>(&job->res.boxes, [&](box *o) { content += o != f && box_nested(o, f); });
-    if (content <= FRAME_CONTENT) return true;
-    frame = f;
-    return false;
-  });
-  return frame;
-}
-
 // A character-sized piece that only touches the other one, without lying inside it, is likely
 // a letter beside a picture.
 bool letter_beside(const box *a, const box *b, const job_t *job) {
   return character_sized(a, job->res.mX, job->res.mY) && !box_covered(a, b);
 }
 
-// The first other picture piece overlapping picture p that p may swallow. The letter test
-// works both ways, so that a letter-sized piece does not swallow the picture it touches when
-// its own turn comes.
-box *find_piece(job_t *job, const box *p) {
-  box *piece = nullptr;
-  list_for_each<box>(&job->res.boxes, [&](box *o) {
-    if (o == p || o->c != CODE_PICTURE || barcode(o)) return true;
-    if (!box_nested(o, p) && !box_nested(p, o)) return true;
-    if (letter_beside(o, p, job) || letter_beside(p, o, job)) return true;
-    piece = o;
-    return false;
+// The corners of boxes in square cells of the page, so that the boxes nested in a frame (a
+// corner of theirs lies in it) are found without a walk over the whole list.
+struct corner_grid {
+  static constexpr int CELL = 64;
+  std::unordered_map<std::uint64_t, std::vector<int>> cells;
+
+  static long long cell_of(long long v) { return v >= 0 ? v / CELL : -((-v + CELL - 1) / CELL); }
+  static std::uint64_t key(long long cx, long long cy) {
+    return static_cast<std::uint64_t>(cx) << 32 ^ static_cast<std::uint32_t>(cy);
+  }
+  explicit corner_grid(const std::vector<box *> &boxes) {
+    for (int i = 0; i < static_cast<int>(boxes.size()); i++) {
+      const box *b = boxes[i];
+      for (long long cx : {cell_of(b->x0), cell_of(b->x1)})
+        for (long long cy : {cell_of(b->y0), cell_of(b->y1)}) {
+          std::vector<int> &c = cells[key(cx, cy)];
+          if (c.empty() || c.back() != i) c.push_back(i);
+        }
+    }
+  }
+  // Calls f with every box with a corner in a cell that meets [x0, x1] x [y0, y1] (a box
+  // may come more than once); f returns false to stop.
+  template <class F>
+  void visit(long long x0, long long x1, long long y0, long long y1, F &&f) const {
+    for (long long cy = cell_of(y0); cy <= cell_of(y1); cy++)
+      for (long long cx = cell_of(x0); cx <= cell_of(x1); cx++) {
+        const auto found = cells.find(key(cx, cy));
+        if (found == cells.end()) continue;
+        for (int i : found->second)
+          if (!f(i)) return;
+      }
+  }
+};
+
+// Deletes the boxes marked gone from the list, in one walk.
+void delete_gone(job_t *job, const std::vector<bool> &gone) {
+  std::size_t place = 0;
+  list_for_each<box>(&job->res.boxes, [&](box *b) {
+    if (!gone[place++]) return;
+    list_del(&job->res.boxes, b);
+    free_box(b);
   });
-  return piece;
+}
+
+std::vector<box *> boxes_in_order(job_t *job) {
+  std::vector<box *> all;
+  list_for_each<box>(&job->res.boxes, [&](box *b) { all.push_back(b); });
+  return all;
 }
 
 }  // namespace
@@ -92,33 +117,68 @@ int remove_pictures() {
     print_counts(job);
   }
 
-  // Frames: every deletion starts the search again from the beginning of the list.
+  // Frames: the first frame in list order holding more than FRAME_CONTENT boxes goes, and the
+  // search starts again. A deletion only lowers what the other frames hold, so the frames
+  // before it stay, and the search goes on from it instead.
   int frames = 0;
-  while (box *f = find_frame(job)) {
-    list_del(&job->res.boxes, f);
-    free_box(f);
-    frames++;
+  {
+    const std::vector<box *> all = boxes_in_order(job);
+    const int n = static_cast<int>(all.size());
+    std::vector<bool> gone(n, false);
+    std::unique_ptr<corner_grid> corners;
+    std::vector<int> counted(n, -1);
+    for (int fi = 0; fi < n; fi++) {
+      const box *f = all[fi];
+      if (f->c != CODE_PICTURE || barcode(f) || !frame_candidate(f)) continue;
+      if (!corners) corners = std::make_unique<corner_grid>(all);
+      int content = 0;
+      corners->visit(f->x0 - 1, f->x1 + 1, f->y0 - 1, f->y1 + 1, [&](int oi) {
+        if (oi == fi || gone[oi] || counted[oi] == fi || !box_nested(all[oi], f)) return true;
+        counted[oi] = fi;
+        return ++content <= FRAME_CONTENT;
+      });
+      if (content <= FRAME_CONTENT) continue;
+      gone[fi] = true;
+      frames++;
+    }
+    delete_gone(job, gone);
   }
   if (verbose) {
     std::fprintf(stderr, " deleted= %d, within pictures ", frames);
     print_counts(job);
   }
 
-  // Pieces: each picture swallows the pieces it overlaps, searching again after each one.
+  // Pieces: each picture swallows the first other picture piece (in list order) it overlaps and
+  // may swallow, and searches again. The letter test works both ways, so that a letter-sized
+  // piece does not swallow the picture it touches when its own turn comes.
   int merged = 0;
-  list_for_each<box>(&job->res.boxes, [&](box *p) {
-    if (p->c != CODE_PICTURE || barcode(p)) return;
-    for (;;) {
-      if (verbose) std::fputc('.', stderr);
-      box *o = find_piece(job, p);
-      if (!o) break;
-      p->x0 = std::min(p->x0, o->x0), p->x1 = std::max(p->x1, o->x1);
-      p->y0 = std::min(p->y0, o->y0), p->y1 = std::max(p->y1, o->y1);
-      list_del(&job->res.boxes, o);
-      free_box(o);
-      merged++;
+  {
+    const std::vector<box *> all = boxes_in_order(job);
+    const int n = static_cast<int>(all.size());
+    std::vector<bool> gone(n, false);
+    std::vector<int> pieces;  // the pictures that may merge, in list order
+    for (int i = 0; i < n; i++)
+      if (all[i]->c == CODE_PICTURE && !barcode(all[i])) pieces.push_back(i);
+    for (int pi : pieces) {
+      if (gone[pi]) continue;
+      box *p = all[pi];
+      for (;;) {
+        if (verbose) std::fputc('.', stderr);
+        const auto o = std::find_if(pieces.begin(), pieces.end(), [&](int oi) {
+          const box *b = all[oi];
+          return oi != pi && !gone[oi] && (box_nested(b, p) || box_nested(p, b)) &&
+                 !letter_beside(b, p, job) && !letter_beside(p, b, job);
+        });
+        if (o == pieces.end()) break;
+        const box *b = all[*o];
+        p->x0 = std::min(p->x0, b->x0), p->x1 = std::max(p->x1, b->x1);
+        p->y0 = std::min(p->y0, b->y0), p->y1 = std::max(p->y1, b->y1);
+        gone[*o] = true;
+        merged++;
+      }
     }
-  });
+    delete_gone(job, gone);
+  }
   if (verbose) {
     std::fprintf(stderr, " deleted= %d,", merged);
     list_for_each<box>(&job->res.boxes, [&](box *b) {
