@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "engine/job.h"
 #include "output/debug.h"
@@ -35,11 +38,14 @@ box *new_piece(job_t *job, const box *from) {
   return b;
 }
 
-void insert_before(job_t *job, box *b, box *piece) {
+// False, after the message, when the piece could not be inserted (it is then released).
+bool insert_before(job_t *job, box *b, box *piece) {
   if (list_ins(&job->res.boxes, b, piece)) {
     std::fprintf(stderr, "ERROR list_ins\n");
     free_box(piece);
+    return false;
   }
+  return true;
 }
 
 // A working copy of b cut to the columns x0..x1, its reference pixel on its top row.
@@ -289,7 +295,31 @@ int divide_vert_glued_boxes() {
   const int verbose = job->cfg.verbose, mX = job->res.mX, mY = job->res.mY;
   if (verbose) std::fprintf(stderr, "# divide vertical glued boxes");
   list_t *boxes = &job->res.boxes;
+  // The unknown boxes of each line in list order (the n-th box of the list at place 2 n, a
+  // piece cut off before it at 2 n - 1), so that a box finds the first unknown box near it on
+  // its own line and on the next one without a walk over the whole list. Only the divided box
+  // changes its line here.
+  std::unordered_map<int, std::vector<std::pair<int, box *>>> unknown_by_line;
+  int place = 0;
   list_for_each<box>(boxes, [&](box *b) {
+    if (b->c == CODE_UNKNOWN) unknown_by_line[b->line].push_back({place, b});
+    place += 2;
+  });
+  auto add = [&](int line, int at, box *b) {
+    std::vector<std::pair<int, box *>> &v = unknown_by_line[line];
+    v.insert(std::lower_bound(v.begin(), v.end(), std::pair<int, box *>{at, nullptr}), {at, b});
+  };
+  // The place of the first unknown box of the line within d columns of b, or -1.
+  auto first_near = [&](int line, const box *b, int d) {
+    const auto found = unknown_by_line.find(line);
+    if (found == unknown_by_line.end()) return std::pair<int, box *>{-1, nullptr};
+    for (auto [at, n] : found->second)
+      if (!(n->x1 < b->x0 - d || n->x0 > b->x1 + d)) return std::pair<int, box *>{at, n};
+    return std::pair<int, box *>{-1, nullptr};
+  };
+  place = -2;
+  list_for_each<box>(boxes, [&](box *b) {
+    place += 2;
     if (b->c != CODE_UNKNOWN) return;
     const int ph = b->y1 - b->y0 + 1;
     // Two to six glyphs tall, from the top of its line to at least a glyph below its
@@ -298,24 +328,22 @@ int divide_vert_glued_boxes() {
           b->y1 >= b->m4 + mY - 2))
       return;
     const int d = 4 * (b->x1 - b->x0 + mX) + 4;
-    bool own_line = false, next_line = false;
-    box *stop = nullptr;
-    list_for_each<box>(boxes, [&](box *n) {
-      if (n->c != CODE_UNKNOWN || n->x1 < b->x0 - d || n->x0 > b->x1 + d) return true;
-      if (n->line == b->line) own_line = true;
-      if (n->line == b->line + 1) next_line = true;
-      stop = n;
-      return !(own_line && next_line);
-    });
-    if (!next_line) return;
+    // A walk over the list would stop at the later of the first unknown boxes near b on its
+    // line (there is one: b) and on the next line.
+    const auto next = first_near(b->line + 1, b, d);
+    if (!next.second) return;
+    const auto own = first_near(b->line, b, d);
+    box *stop = own.first > next.first ? own.second : next.second;
     if (verbose & VERBOSE_SHAPES) std::fprintf(stderr, "\n# divide box at y=%4d", b->m4 - b->y0);
     if (verbose & (VERBOSE_SHAPES | VERBOSE_PATTERNS)) out_x(b);
     if (box *t = new_piece(job, b)) {
       t->y1 = b->m4;
-      insert_before(job, b, t);
+      if (insert_before(job, b, t)) add(t->line, place - 1, t);
     }
+    std::erase(unknown_by_line[b->line], std::pair<int, box *>{place, b});
     b->y0 = b->m4 + 1;
     b->line++;
+    add(b->line, place, b);
     if (stop->line == b->line) {
       b->m1 = stop->m1, b->m2 = stop->m2, b->m3 = stop->m3, b->m4 = stop->m4;
     }
