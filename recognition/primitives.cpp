@@ -15,12 +15,15 @@ namespace tavu {
 
 namespace {
 
-// The job's ink map of p at threshold cs under the filter now on, or null.
+// The job's ink map of p at threshold cs under the filter now on, or null. The job holds one
+// map of an image at most.
 const ink_map *ink_of(const pix *p, int cs) {
   const job_t *job = JOB;
-  for (const ink_map *m : job->tmp.ink)
-    if (m && m->p == p && m->cs == cs && m->filter == job->tmp.filter) return m;
-  return nullptr;
+  const ink_map *const *ink = job->tmp.ink;
+  const ink_map *m = ink[0] && ink[0]->p == p   ? ink[0]
+                     : ink[1] && ink[1]->p == p ? ink[1]
+                                                : nullptr;
+  return m && m->cs == cs && m->filter == job->tmp.filter ? m : nullptr;
 }
 
 // Reads black and white from the ink map of the image where it has one, else through pixel().
@@ -89,6 +92,37 @@ int run_right(const ink_map &m, int x, int y, int n, int col) {
     count += k;
   }
   return count;
+}
+
+// The run of colour col from (x, y) down (step 1) or up (step -1), at most n pixels, as far as
+// the map covers the column.
+int run_vertical(const ink_map &m, int x, int y, int n, int col, int step) {
+  n = std::min(n, step > 0 ? m.y0 + m.h - y : y - m.y0 + 1);
+  const int c = x - m.x0, bit = c & 63;
+  const std::uint64_t *bits = m.bits.data();
+  std::ptrdiff_t at = static_cast<std::ptrdiff_t>(y - m.y0) * m.words + (c >> 6);
+  const std::ptrdiff_t stride = step * static_cast<std::ptrdiff_t>(m.words);
+  int count = 0;
+  while (count < n && static_cast<int>(bits[at] >> bit & 1) == col) {
+    count++;
+    at += stride;
+  }
+  return count;
+}
+
+// The black runs among the rows ya .. yb of column x, which the map covers.
+int black_runs_down(const ink_map &m, int x, int ya, int yb) {
+  const int c = x - m.x0, bit = c & 63;
+  const std::uint64_t *bits = m.bits.data();
+  std::ptrdiff_t at = static_cast<std::ptrdiff_t>(ya - m.y0) * m.words + (c >> 6);
+  int runs = 0;
+  std::uint64_t previous = 0;
+  for (int y = ya; y <= yb; y++, at += m.words) {
+    const std::uint64_t black = bits[at] >> bit & 1;
+    runs += static_cast<int>(black & ~previous);
+    previous = black;
+  }
+  return runs;
 }
 
 // The same to the left: the pixels x, x - 1, ...
@@ -168,9 +202,11 @@ int num_cross(int x0, int x1, int y0, int y1, const pix *p, int cs) {
   const int dx = x1 - x0, dy = y1 - y0;
   const int n = std::max(std::abs(dx), std::abs(dy));
   const ink_reader r(p, cs);
-  // Along a row the runs are the same in both directions.
+  // Along a row or a column the runs are the same in both directions.
   if (dy == 0 && r.covers(std::min(x0, x1), std::max(x0, x1), y0))
     return black_runs(*r.m, std::min(x0, x1), std::max(x0, x1), y0);
+  if (dx == 0 && r.covers(x0, x0, std::min(y0, y1)) && r.covers(x0, x0, std::max(y0, y1)))
+    return black_runs_down(*r.m, x0, std::min(y0, y1), std::max(y0, y1));
   // The i-th point of the n steps along d from start; rows and columns, the usual lines, need
   // no division.
   auto along = [n](int start, int d, int i) {
@@ -211,12 +247,17 @@ int loop(const pix *p, int x, int y, int l, int cs, int col, int r) {
   const ink_reader ink(p, cs);
   const bool want_black = col == COLOR_BLACK;
   int count = 0;
-  // Along a row the map answers many pixels at once; the walk goes on where it ends.
-  if (sx && ink.covers(x, x, y)) {
-    const int most = std::min(l, sx > 0 ? p->x - x : x + 1);
-    count = sx > 0 ? run_right(*ink.m, x, y, most, want_black)
-                   : run_left(*ink.m, x, y, most, want_black);
+  // The map answers many pixels at once; the walk goes on where it ends.
+  if (ink.covers(x, x, y)) {
+    const int most = std::min(l, sx > 0 ? p->x - x : sx < 0 ? x + 1 : sy > 0 ? p->y - y : y + 1);
+    if (sx > 0)
+      count = run_right(*ink.m, x, y, most, want_black);
+    else if (sx < 0)
+      count = run_left(*ink.m, x, y, most, want_black);
+    else
+      count = run_vertical(*ink.m, x, y, most, want_black, sy);
     x += sx * count;
+    y += sy * count;
     if (count < most && ink.covers(x, x, y)) return count;
   }
   while (count < l && inside(p, x, y) && ink.black(x, y) == want_black) {
