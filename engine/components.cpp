@@ -158,26 +158,10 @@ struct window_bits {
   std::vector<std::uint64_t> visited;
   bool outside_dark;  // what pixel() reads left of the window
 
-  // 0 read, 1 out of memory (after the message).
-  int read(const pix *p, int x0, int x1, int y0, int y1, int cs, const char *who) {
-    const int dx = x1 - x0 + 1, dy = y1 - y0 + 1;
+  void read(const pix *p, int x0, int x1, int y0, int y1, int cs) {
     outside_dark = PIXEL_OUTSIDE < cs;
-    if (current_pixel_filter() == 0) {
-      read_ink(dark, p, x0, y0, dx, dy, cs);
-    } else {
-      const long long size = static_cast<long long>(dx) * dy;
-      std::unique_ptr<unsigned char, decltype(&std::free)> copy(
-          static_cast<unsigned char *>(std::malloc(static_cast<std::size_t>(size))), &std::free);
-      if (!copy) {
-        std::fprintf(stderr, "\nFATAL: malloc(%d) failed, skip %s", static_cast<int>(size), who);
-        return 1;
-      }
-      pix w{copy.get(), 0, 0, 1};
-      copybox(p, x0, y0, dx, dy, &w, static_cast<int>(size));
-      read_ink(dark, &w, 0, 0, dx, dy, cs);
-    }
+    read_ink_of_copy(dark, p, x0, y0, x1 - x0 + 1, y1 - y0 + 1, cs);
     visited.assign(dark.bits.size(), 0);
-    return 0;
   }
   int width() const { return dark.w; }
   int height() const { return dark.h; }
@@ -299,7 +283,7 @@ int window_bits::fill(int x, int y, int *x0, int *x1, int *y0, int *y1, int diag
 int num_obj(int x0, int x1, int y0, int y1, const pix *p, int cs) {
   if (x1 < x0 || y1 < y0) return 0;
   window_bits c;
-  if (c.read(p, x0, x1, y0, y1, cs, "num_obj")) return 0;
+  c.read(p, x0, x1, y0, y1, cs);
   const int diag = JOB->tmp.filter & FILTER_FAX;
   int count = 0;
   for (int x = 0; x < c.width(); x++)
@@ -315,7 +299,7 @@ int num_hole(int x0, int x1, int y0, int y1, const pix *p, int cs, holes_t *hole
   if (holes) *holes = holes_t{};
   if (x1 - x0 + 1 <= 2 || y1 - y0 + 1 <= 2) return 0;
   window_bits c;
-  if (c.read(p, x0, x1, y0, y1, cs, "num_hole")) return 0;
+  c.read(p, x0, x1, y0, y1, cs);
   const int dx = c.width(), dy = c.height();
   const int diag = JOB->tmp.filter & FILTER_FAX;
   for (int x = 0; x < dx; x++) {

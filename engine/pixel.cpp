@@ -1,11 +1,13 @@
 #include "engine/pixel.h"
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace tavu {
 
@@ -22,8 +24,32 @@ constexpr char filt3[6][9] = {
     {0, 1, 0, 0, 0, 0, 1, 2, 0},  // becomes dark
 };
 
+// The patterns of the tree filter as masks for 64 pixels at once: position k matches where the
+// light plane k, flipped where the pattern wants dark, is set, or anywhere for either.
+struct pattern_planes {
+  std::uint64_t dark[9], either[9];
+  bool turns_light;
+};
+constexpr std::array<pattern_planes, 6> make_tree_patterns() {
+  std::array<pattern_planes, 6> t{};
+  for (int i = 0; i < 6; i++) {
+    for (int k = 0; k < 9; k++) {
+      t[i].dark[k] = filt3[i][k] == 1 ? ~std::uint64_t{0} : 0;
+      t[i].either[k] = filt3[i][k] == 2 ? ~std::uint64_t{0} : 0;
+    }
+    t[i].turns_light = filt3[i][4] != 0;
+  }
+  return t;
+}
+constexpr std::array<pattern_planes, 6> TREE_PATTERNS = make_tree_patterns();
+
 // The dark value the fax filter gives a light corner between two diagonal dark pixels.
 constexpr int FAX_CORNER = 64;
+
+// The bits below bit n: none for n <= 0, all for n >= 64.
+std::uint64_t low_bits_below(int n) {
+  return n <= 0 ? 0 : n >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1;
+}
 
 // Leaf values of the pattern tree.
 constexpr char TREE_LEAF_LIGHT = 1;
@@ -60,11 +86,6 @@ void build_tree() {
   for (const char *pattern : filt3) rec_generate_tree(tree, pattern, 0, -1);
   for (int bits = 0; bits < 512; bits++) tree_decision[bits] = walk_tree(bits);
   tree_built = true;
-}
-
-// The light bits of column x at rows y - 1, y and y + 1; outside the image is dark.
-int light_column(const pix *p, int x, int y) {
-  return light_byte(p, x, y - 1) << 2 | light_byte(p, x, y) << 1 | light_byte(p, x, y + 1);
 }
 
 int tree_value(char decision, int own) {
@@ -145,10 +166,25 @@ void pixel_row(const pix *p, int x, int y, int n, unsigned char *out) {
   const int filter = current_pixel_filter();
   if (filter & FILTER_TREE) {
     if (!tree_built) build_tree();
-    int bits = light_column(p, a - 1, y) << 3 | light_column(p, a, y);
-    for (int i = a; i < b; i++) {
-      bits = (bits << 3 | light_column(p, i + 1, y)) & 511;
-      out[i - x] = static_cast<unsigned char>(tree_value(tree_decision[bits], row[i] & ~MARK_BITS));
+    // The light bits of the columns a - 1 .. b (rows and columns outside the image are dark),
+    // each column top, middle, bottom.
+    const unsigned char *above = y > 0 ? row - p->x : nullptr;
+    const unsigned char *below = y < p->y - 1 ? row + p->x : nullptr;
+    unsigned char column[66];
+    for (int start = a; start < b; start += 64) {
+      const int end = std::min(b, start + 64);
+      for (int i = start - 1; i <= end; i++) {
+        unsigned char c = 0;
+        if (i >= 0 && i < p->x)
+          c = (above ? above[i] >> 5 & 4 : 0) | (row[i] >> 6 & 2) | (below ? below[i] >> 7 : 0);
+        column[i - start + 1] = c;
+      }
+      int bits = column[0] << 3 | column[1];
+      for (int i = start; i < end; i++) {
+        bits = (bits << 3 | column[i - start + 2]) & 511;
+        out[i - x] =
+            static_cast<unsigned char>(tree_value(tree_decision[bits], row[i] & ~MARK_BITS));
+      }
     }
     return;
   }
@@ -165,39 +201,191 @@ void pixel_row(const pix *p, int x, int y, int n, unsigned char *out) {
   }
 }
 
+namespace {}  // namespace
+
 namespace {
 
-// Sets bit c of out where v[c] is below t, for the n values.
-void pack_dark(const unsigned char *v, int n, int t, std::uint64_t *out) {
-  if (t <= 0) return;
-  t = std::min(t, 256);
-  int c = 0;
-  for (; c + 8 <= n; c += 8)
-    out[c >> 6] |= static_cast<std::uint64_t>(bytes_below(v + c, t)) << (c & 63);
-  for (; c < n; c++) out[c >> 6] |= static_cast<std::uint64_t>(v[c] < t) << (c & 63);
+// The 64 bits of a row of words from bit number `bit` on; the row has a spare word.
+std::uint64_t bits_from(const std::uint64_t *row, int bit) {
+  const int w = bit >> 6, s = bit & 63;
+  return s ? (row[w] >> s) | (row[w + 1] << (64 - s)) : row[w];
+}
+
+// Sets the bits of the byte `eight` into row from bit c on.
+void set_8(std::uint64_t *row, int c, unsigned eight) {
+  const int w = c >> 6, s = c & 63;
+  row[w] |= static_cast<std::uint64_t>(eight) << s;
+  if (s > 56) row[w + 1] |= static_cast<std::uint64_t>(eight) >> (64 - s);
+}
+
+// Rows of bits, `words` words to a row with a spare one.
+struct bit_rows {
+  int words = 0;
+  std::vector<std::uint64_t> bits;
+
+  void reset(int columns, int rows) {
+    words = (columns + 63) / 64 + 1;
+    bits.assign(static_cast<std::size_t>(rows) * words, 0);
+  }
+  std::uint64_t *row(int r) { return bits.data() + static_cast<std::size_t>(r) * words; }
+  const std::uint64_t *row(int r) const {
+    return bits.data() + static_cast<std::size_t>(r) * words;
+  }
+};
+
+// What a window of w x h pixels reads through a filter, from what it reads without one: dark
+// (below cs) and light (128 and more) for each pixel, changed where the filter applies (the
+// rectangle [ix0, ix1) x [iy0, iy1) of the window). around holds the light bits of the window
+// with a margin of one pixel (bit c + 1 of row r + 1 is the pixel (c, r)), 0 where the filter
+// sees no image. A row of 64 pixels at a time: a pattern of the tree filter is a conjunction of
+// the nine neighbourhood planes.
+void filter_bits(int filter, int w, int h, const bit_rows &around, int ix0, int ix1, int iy0,
+                 int iy1, int cs, bit_rows &dark, bit_rows &light) {
+  const bool tree_filter = filter & FILTER_TREE;
+  if (!tree_filter && !(filter & FILTER_FAX)) return;
+  const std::uint64_t to_0 = 0 < cs ? ~std::uint64_t{0} : 0;
+  const std::uint64_t to_cs = JOB->cfg.cs < cs ? ~std::uint64_t{0} : 0;
+  const std::uint64_t cs_light = JOB->cfg.cs >= 128 ? ~std::uint64_t{0} : 0;
+  const std::uint64_t corner_dark = FAX_CORNER < cs ? ~std::uint64_t{0} : 0;
+  for (int r = std::max(iy0, 0); r < std::min(iy1, h); r++)
+    for (int c = 0; c < w; c += 64) {
+      const std::uint64_t in = ~low_bits_below(ix0 - c) & low_bits_below(std::min(ix1, w) - c);
+      if (!in) continue;
+      // The nine neighbours in pattern order: the row above, the row, the row below, each
+      // left, middle, right.
+      std::uint64_t plane[9];
+      for (int dy = 0; dy < 3; dy++)
+        for (int dx = 0; dx < 3; dx++) plane[3 * dy + dx] = bits_from(around.row(r + dy), c + dx);
+      std::uint64_t to_dark = 0, to_light = 0;
+      if (tree_filter) {
+        for (const pattern_planes &pattern : TREE_PATTERNS) {
+          std::uint64_t match = ~std::uint64_t{0};
+          for (int k = 0; k < 9; k++) match &= (plane[k] ^ pattern.dark[k]) | pattern.either[k];
+          (pattern.turns_light ? to_light : to_dark) |= match;
+        }
+      } else {
+        to_dark = plane[4] & ~plane[7] & ((~plane[5] & plane[8]) | (~plane[3] & plane[6]));
+      }
+      to_dark &= in, to_light &= in;
+      std::uint64_t &d = dark.row(r)[c >> 6], &l = light.row(r)[c >> 6];
+      if (tree_filter) {
+        d = (d & ~(to_dark | to_light)) | (to_dark & to_0) | (to_light & to_cs);
+        l = (l & ~(to_dark | to_light)) | (to_light & cs_light);
+      } else {
+        d = (d & ~to_dark) | (to_dark & corner_dark);
+        l &= ~to_dark;
+      }
+    }
+}
+
+// Sets the bits c0 .. c1 - 1 of a row.
+void set_range(std::uint64_t *row, int c0, int c1) {
+  for (int c = c0; c < c1;) {
+    const int n = std::min(64 - (c & 63), c1 - c);
+    row[c >> 6] |= low_bits_below(n) << (c & 63);
+    c += n;
+  }
+}
+
+// What pixel() reads in the w x h window of p at (x0, y0) (filtered as now): dark bits, and,
+// when light is given, light bits, 64 pixels at a time; a filter needs the light bits.
+void read_window(const pix *p, int x0, int y0, int w, int h, int cs, bit_rows &dark,
+                 bit_rows *light) {
+  const int filter = current_pixel_filter();
+  bit_rows own_light;
+  if (filter && !light) light = &own_light;
+  dark.reset(w, h);
+  if (light) light->reset(w, h);
+  const int raw_cs = std::min(raw_threshold(cs), 256);
+  const bool outside_dark = PIXEL_OUTSIDE < cs;
+  // Columns a .. b - 1 of the window lie inside the image.
+  const int a = std::clamp(-x0, 0, w), b = std::clamp(p->x - x0, a, w);
+  for (int r = 0; r < h; r++) {
+    std::uint64_t *d = dark.row(r), *l = light ? light->row(r) : nullptr;
+    const int y = y0 + r;
+    const bool row_inside = y >= 0 && y < p->y && a < b;
+    // Outside the image pixel() reads the white it answers there.
+    auto outside = [&](int c0, int c1) {
+      if (outside_dark) set_range(d, c0, c1);
+      if (l) set_range(l, c0, c1);
+    };
+    if (!row_inside) {
+      outside(0, w);
+      continue;
+    }
+    outside(0, a);
+    outside(b, w);
+    // The bytes of the image, marks and all, eight at a time.
+    const unsigned char *v = p->p + static_cast<std::ptrdiff_t>(y) * p->x + x0;
+    int c = a;
+    for (; c + 8 <= b; c += 8) {
+      if (raw_cs > 0) set_8(d, c, bytes_below(v + c, raw_cs));
+      if (l) set_8(l, c, high_bits_of_8(load_8(v + c)));
+    }
+    if (c < b) {
+      // The last few bytes, padded to eight.
+      unsigned char tail[8] = {};
+      std::memcpy(tail, v + c, b - c);
+      const unsigned keep = (1u << (b - c)) - 1;
+      if (raw_cs > 0) set_8(d, c, bytes_below(tail, raw_cs) & keep);
+      if (l) set_8(l, c, high_bits_of_8(load_8(tail)) & keep);
+    }
+  }
+  if (!filter) return;
+  // The light bits the filter sees around each pixel: the image's, dark beyond it.
+  bit_rows around;
+  around.reset(w + 2, h + 2);
+  for (int r = 0; r < h + 2; r++) {
+    const int y = y0 + r - 1;
+    if (y < 0 || y >= p->y) continue;
+    const unsigned char *v = p->p + static_cast<std::ptrdiff_t>(y) * p->x;
+    std::uint64_t *o = around.row(r);
+    const int end = std::min(p->x, x0 + w + 1);
+    int c = std::max(0, x0 - 1);
+    for (; c + 8 <= end; c += 8) set_8(o, c - x0 + 1, high_bits_of_8(load_8(v + c)));
+    for (; c < end; c++)
+      o[(c - x0 + 1) >> 6] |= static_cast<std::uint64_t>(v[c] >> 7) << ((c - x0 + 1) & 63);
+  }
+  // The tree filter reads every pixel of the image, the fax filter all but the border ones.
+  const int edge = filter & FILTER_TREE ? 0 : 1;
+  filter_bits(filter, w, h, around, edge - x0, p->x - edge - x0, edge - y0, p->y - edge - y0, cs,
+              dark, *light);
+}
+
+void into_map(ink_map &m, const pix *p, int x0, int y0, int w, int h, int cs, bit_rows &dark) {
+  m.p = p;
+  m.cs = cs;
+  m.filter = current_pixel_filter();
+  m.x0 = x0, m.y0 = y0, m.w = w, m.h = h;
+  m.words = dark.words;
+  m.bits = std::move(dark.bits);
 }
 
 }  // namespace
 
 void read_ink(ink_map &m, const pix *p, int x0, int y0, int w, int h, int cs) {
-  m.p = p;
-  m.cs = cs;
-  m.filter = current_pixel_filter();
-  m.x0 = x0, m.y0 = y0, m.w = w, m.h = h;
-  m.words = (w + 63) / 64 + 1;
-  m.bits.assign(static_cast<std::size_t>(h) * m.words, 0);
-  std::vector<unsigned char> values(w);
-  const int marked_cs = raw_threshold(cs);
-  for (int r = 0; r < h; r++) {
-    std::uint64_t *out = m.bits.data() + static_cast<std::size_t>(r) * m.words;
-    const int y = y0 + r;
-    if (m.filter == 0 && y >= 0 && y < p->y && x0 >= 0 && x0 + w <= p->x) {
-      pack_dark(p->p + static_cast<std::ptrdiff_t>(y) * p->x + x0, w, marked_cs, out);
-    } else {
-      pixel_row(p, x0, y, w, values.data());
-      pack_dark(values.data(), w, cs, out);
-    }
+  bit_rows dark;
+  read_window(p, x0, y0, w, h, cs, dark, nullptr);
+  into_map(m, p, x0, y0, w, h, cs, dark);
+}
+
+void read_ink_of_copy(ink_map &m, const pix *p, int x0, int y0, int w, int h, int cs) {
+  bit_rows dark, light;
+  read_window(p, x0, y0, w, h, cs, dark, &light);
+  if (const int filter = current_pixel_filter()) {
+    // The copy is an image of its own: the filter sees its pixels, and dark beyond them.
+    bit_rows around;
+    around.reset(w + 2, h + 2);
+    for (int r = 0; r < h; r++)
+      for (int c = 0; c < w; c += 64) {
+        const std::uint64_t word = light.row(r)[c >> 6] & low_bits_below(w - c);
+        around.row(r + 1)[(c + 1) >> 6] |= word << 1;
+        around.row(r + 1)[((c + 1) >> 6) + 1] |= word >> 63;
+      }
+    const int edge = filter & FILTER_TREE ? 0 : 1;
+    filter_bits(filter, w, h, around, edge, w - edge, edge, h - edge, cs, dark, light);
   }
+  into_map(m, p, x0, y0, w, h, cs, dark);
 }
 
 int copybox(const pix *src, int x0, int y0, int dx, int dy, pix *dst, int size) {

@@ -150,6 +150,9 @@ struct ink_map {
 
 // Makes m the map of the w x h rectangle at (x0, y0) of p at threshold cs.
 void read_ink(ink_map &m, const pix *p, int x0, int y0, int w, int h, int cs);
+// The same for a copy of the rectangle (copybox) as read through the filter: a filter then
+// applies twice, the copy being an image of its own.
+void read_ink_of_copy(ink_map &m, const pix *p, int x0, int y0, int w, int h, int cs);
 int copybox(const pix *src, int x0, int y0, int dx, int dy, pix *dst, int size);
 box *malloc_box(const box *templ);
 // A box the text stages insert, a space or a line break: it covers no pixels of p and has no

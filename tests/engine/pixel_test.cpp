@@ -112,6 +112,34 @@ TEST(Pixel, RowsReadAsSinglePixelsUnderEveryFilter) {
   }
 }
 
+TEST(Pixel, InkMapsReadAsSinglePixelsUnderEveryFilter) {
+  // Random values and marks, windows inside the page, across its edges and beyond it, and the
+  // copy of a window read again through the filter.
+  std::mt19937 random(6);
+  auto any = [&](int lo, int hi) { return lo + static_cast<int>(random() % (hi - lo + 1)); };
+  for (int round = 0; round < 40; round++) {
+    job_fixture f;
+    page pg(any(1, 140), any(1, 20));
+    for (unsigned char &v : pg.data) v = static_cast<unsigned char>(random());
+    f.job.tmp.filter = round % 4;
+    const int cs = round % 5 == 4 ? 250 : round % 3 == 2 ? 193 : 160;
+    const int x0 = any(-70, pg.p.x), y0 = any(-3, pg.p.y), w = any(1, 150), h = any(1, 12);
+    SCOPED_TRACE(std::to_string(round) + ": " + std::to_string(x0) + "," + std::to_string(y0) +
+                 " " + std::to_string(w) + "x" + std::to_string(h));
+    ink_map m, twice;
+    read_ink(m, &pg.p, x0, y0, w, h, cs);
+    read_ink_of_copy(twice, &pg.p, x0, y0, w, h, cs);
+    std::vector<unsigned char> copy(w * h);
+    pix c{copy.data(), 0, 0, 1};
+    copybox(&pg.p, x0, y0, w, h, &c, w * h);
+    for (int y = 0; y < h; y++)
+      for (int x = 0; x < w; x++) {
+        ASSERT_EQ(m.dark(x0 + x, y0 + y), pixel(&pg.p, x0 + x, y0 + y) < cs) << x << "," << y;
+        ASSERT_EQ(twice.dark(x0 + x, y0 + y), pixel(&c, x, y) < cs) << x << "," << y;
+      }
+  }
+}
+
 TEST(Pixel, EightBytesBelowAThreshold) {
   for (int t = 1; t <= 256; t++)
     for (int first = 0; first < 256; first += 8) {
