@@ -1,5 +1,6 @@
 #include "engine/otsu.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace tavu {
@@ -53,14 +54,16 @@ int otsu(const unsigned char *image, int /*rows*/, int cols, int x0, int y0, int
 
 int thresholding(unsigned char *image, int /*rows*/, int cols, int x0, int y0, int dx, int dy,
                  int threshold) {
-  int gmin = 255, gmax = 0;
+  // Bytes kept as bytes, so that the compiler compares many at once.
+  unsigned char low = 255, high = 0;
   for (int y = y0 + 1; y < y0 + dy - 1; y++) {
     const unsigned char *row = image + static_cast<long>(y) * cols;
     for (int x = x0 + 1; x < x0 + dx - 1; x++) {
-      if (row[x] < gmin) gmin = row[x];
-      if (row[x] > gmax) gmax = row[x];
+      low = std::min(low, row[x]);
+      high = std::max(high, row[x]);
     }
   }
+  const int gmin = low, gmax = high;
   // A page without contrast holds no ink: leaving it all light keeps a blank page from
   // turning into one large dark object.
   if (gmin >= gmax) {
