@@ -280,18 +280,60 @@ int window_bits::fill(int x, int y, int *x0, int *x1, int *y0, int *y1, int diag
 
 }  // namespace
 
+namespace {
+
+// The pixels of one class (dark or light) that no fill has visited yet, taken in the order of
+// a walk column by column, each column from the top: the lowest column of every row is kept,
+// and looked for again in the rows a fill has passed over.
+struct unvisited_in_columns {
+  window_bits &c;
+  bool light;               // the class
+  std::vector<int> lowest;  // per row; the width when none is left
+
+  unvisited_in_columns(window_bits &window, bool of_light) : c(window), light(of_light) {
+    lowest.assign(c.height(), 0);
+    after_fill(0, c.height() - 1);
+  }
+  // Rows y0 .. y1 may have lost some.
+  void after_fill(int y0, int y1) {
+    const int w = c.width();
+    for (int y = y0; y <= y1; y++) {
+      int &x = lowest[y];
+      for (int i = x >> 6; 64 * i < w; i++) {
+        const std::uint64_t left = c.of_class(y, i, light) & ~c.visited_word(y, i) &
+                                   ~low_bits(x - 64 * i) & low_bits(w - 64 * i);
+        if (left) {
+          x = 64 * i + std::countr_zero(left);
+          break;
+        }
+        x = std::min(w, 64 * (i + 1));
+      }
+    }
+  }
+  // The first in the walk, false when none is left.
+  bool next(int &x, int &y) const {
+    x = c.width(), y = -1;
+    for (int r = 0; r < c.height(); r++)
+      if (lowest[r] < x) x = lowest[r], y = r;
+    return y >= 0;
+  }
+};
+
+}  // namespace
+
 int num_obj(int x0, int x1, int y0, int y1, const pix *p, int cs) {
   if (x1 < x0 || y1 < y0) return 0;
   window_bits c;
   c.read(p, x0, x1, y0, y1, cs);
   const int diag = JOB->tmp.filter & FILTER_FAX;
   int count = 0;
-  for (int x = 0; x < c.width(); x++)
-    for (int y = 0; y < c.height(); y++)
-      if (c.is_dark(x, y) && !c.is_visited(x, y)) {
-        count++;
-        c.fill(x, y, diag);
-      }
+  unvisited_in_columns objects(c, false);
+  for (int x, y; objects.next(x, y);) {
+    count++;
+    int bx0 = x, bx1 = x, by0 = y, by1 = y;
+    c.fill(x, y, &bx0, &bx1, &by0, &by1, diag);
+    objects.after_fill(by0, by1);
+  }
   return count;
 }
 
@@ -302,32 +344,35 @@ int num_hole(int x0, int x1, int y0, int y1, const pix *p, int cs, holes_t *hole
   c.read(p, x0, x1, y0, y1, cs);
   const int dx = c.width(), dy = c.height();
   const int diag = JOB->tmp.filter & FILTER_FAX;
+  auto fill_light = [&](int x, int y) {
+    if (!c.is_dark(x, y) && !c.is_visited(x, y)) c.fill(x, y, diag);
+  };
   for (int x = 0; x < dx; x++) {
-    if (!c.is_dark(x, 0)) c.fill(x, 0, diag);
-    if (!c.is_dark(x, dy - 1)) c.fill(x, dy - 1, diag);
+    fill_light(x, 0);
+    fill_light(x, dy - 1);
   }
   for (int y = 0; y < dy; y++) {
-    if (!c.is_dark(0, y)) c.fill(0, y, diag);
-    if (!c.is_dark(dx - 1, y)) c.fill(dx - 1, y, diag);
+    fill_light(0, y);
+    fill_light(dx - 1, y);
   }
   // In a tiny window even a single light pixel is a hole (the eye of a small e).
   const bool tiny = dx * dy <= 40;
   int num = 0;
-  for (int x = 0; x < dx; x++)
-    for (int y = 0; y < dy; y++) {
-      if (c.is_dark(x, y) || c.is_visited(x, y)) continue;
-      int hx0 = x, hx1 = x, hy0 = y, hy1 = y;
-      const int size = c.fill(x, y, &hx0, &hx1, &hy0, &hy1, diag);
-      if (size <= 1 && !tiny) continue;
-      if (holes) {
-        int i = 0;
-        while (i < 3 && holes->hole[i].size >= size) i++;
-        for (int k = 2; k > i; k--) holes->hole[k] = holes->hole[k - 1];
-        if (i <= 2) holes->hole[i] = hole_t{size, x, y, hx0, hy0, hx1, hy1};
-        holes->num++;
-      }
-      num++;
+  unvisited_in_columns light(c, true);
+  for (int x, y; light.next(x, y);) {
+    int hx0 = x, hx1 = x, hy0 = y, hy1 = y;
+    const int size = c.fill(x, y, &hx0, &hx1, &hy0, &hy1, diag);
+    light.after_fill(hy0, hy1);
+    if (size <= 1 && !tiny) continue;
+    if (holes) {
+      int i = 0;
+      while (i < 3 && holes->hole[i].size >= size) i++;
+      for (int k = 2; k > i; k--) holes->hole[k] = holes->hole[k - 1];
+      if (i <= 2) holes->hole[i] = hole_t{size, x, y, hx0, hy0, hx1, hy1};
+      holes->num++;
     }
+    num++;
+  }
   return num;
 }
 
