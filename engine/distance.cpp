@@ -215,17 +215,6 @@ struct packed_boxes {
   std::vector<packed_box> packed;
   std::vector<bool> done;
   std::vector<std::uint64_t> scratch;  // for the comparisons
-  // Boxes that comparisons of one size read alike (see alike_group) fall into one group: its
-  // number by box and size of the comparison; for each group a box of it, the size, and the
-  // examined box that last compared one.
-  struct alike {
-    int box, dx, dy, compared_by;
-    int next;  // the next group of the same hash, -1 for none
-  };
-  std::unordered_map<std::uint64_t, int> group_of;
-  std::vector<alike> groups;
-  std::unordered_map<std::uint64_t, int> first_by_hash;
-
   packed_boxes(const std::vector<box *> &all, const pix *page, int threshold)
       : boxes(all), p(page), cs(threshold), packed(all.size()), done(all.size(), false) {}
   const packed_box &operator[](int i) {
@@ -236,93 +225,88 @@ struct packed_boxes {
     return packed[i];
   }
   packed_box pack(int i) const { return done[i] ? packed[i] : pack_for_partners(p, boxes[i], cs); }
-  // What a comparison of size dx x dy with box i as the second box reads of it: its size,
-  // whether it keeps out of the zones the penalties look at, and the pixels over dx x dy from
-  // its top-left corner with the neighbours' margin around them, word by word to f.
-  template <class F>
-  void read_by(int i, int dx, int dy, F &&f) {
+  // What a comparison with box i as the second box reads of it, with its size and whether it
+  // keeps out of the zones the penalties look at: when the first box is no larger, its frame
+  // and the neighbours' margin around it; with `wide`, all that a comparison with a box of
+  // nearly its size reads. Boxes that read alike lie equally far from every such first box.
+  std::vector<std::uint64_t> read_by_partners(int i, bool wide) const {
     const box *b = boxes[i];
-    const packed_box &k = (*this)[i];
-    const int rx = neighbour_step(dx), ry = neighbour_step(dy), columns = dx + 2 * rx;
-    f(static_cast<std::uint64_t>(width(b)) << 32 | static_cast<std::uint32_t>(height(b)));
-    f((2 * b->y1 < b->m3 + b->m4) | (2 * b->y0 < b->m1 + b->m2) << 1);
-    for (int r = -ry; r < dy + ry; r++)
+    const packed_box k = pack(i);
+    std::vector<std::uint64_t> key{
+        static_cast<std::uint64_t>(width(b)) << 32 | static_cast<std::uint32_t>(height(b)),
+        static_cast<std::uint64_t>((2 * b->y1 < b->m3 + b->m4) | (2 * b->y0 < b->m1 + b->m2) << 1)};
+    if (wide) {
+      key.insert(key.end(), k.bits.begin(), k.bits.end());
+      return key;
+    }
+    const int w = width(b), h = height(b), rx = neighbour_step(w), ry = neighbour_step(h);
+    const int columns = w + 2 * rx;
+    for (int r = -ry; r < h + ry; r++)
       for (int c = 0; c < columns; c += 64)
-        f(bits_at(k.row(r + k.pad_y), k.pad_x - rx + c) & low_bits(columns - c));
-  }
-  // Whether boxes i and j read alike for a comparison of size dx x dy.
-  bool read_alike(int i, int j, int dx, int dy) {
-    std::vector<std::uint64_t> &a = scratch;
-    a.clear();
-    read_by(i, dx, dy, [&](std::uint64_t w) { a.push_back(w); });
-    std::size_t n = 0;
-    bool same = true;
-    read_by(j, dx, dy, [&](std::uint64_t w) { same = same && n < a.size() && a[n++] == w; });
-    return same && n == a.size();
-  }
-  // Boxes that read alike lie equally far from every first box of that size.
-  int alike_group(int i, int dx, int dy) {
-    const std::uint64_t at =
-        static_cast<std::uint64_t>(i) << 32 | static_cast<std::uint64_t>(dx) << 16 | dy;
-    if (auto found = group_of.find(at); found != group_of.end()) return found->second;
-    std::uint64_t hash = static_cast<std::uint64_t>(dx) << 32 | static_cast<std::uint32_t>(dy);
-    read_by(i, dx, dy, [&](std::uint64_t w) { hash = (hash ^ w) * 0x100000001B3 + (hash >> 29); });
-    const auto first = first_by_hash.try_emplace(hash, -1).first;
-    for (int g = first->second; g >= 0; g = groups[g].next)
-      if (groups[g].dx == dx && groups[g].dy == dy && read_alike(groups[g].box, i, dx, dy))
-        return group_of[at] = g;
-    const int g = static_cast<int>(groups.size());
-    groups.push_back({i, dx, dy, -1, first->second});
-    first->second = g;
-    return group_of[at] = g;
+        key.push_back(bits_at(k.row(r + k.pad_y), k.pad_x - rx + c) & low_bits(columns - c));
+    return key;
   }
 };
 
-// The models of the page by their size, with their places in the list; models that are copies
-// of each other (the same extent flags and the same pixels as far as a comparison with a box of
-// nearly their size reads) are gathered, for only the first of them can be the closest. It is
-// kept up to date while the examined boxes gain candidates, for such a box may become a model
-// itself.
+// The models of the page by their size, with their places in the list. Models that read alike
+// for a first box no larger than they (read_by_partners) form a group, and within it models
+// that read alike for every first box form copies: only the first of them can be the closest,
+// so an examined box looks at one model of a group, or of each of its copies when it is larger
+// than they. The index is kept up to date while the examined boxes gain candidates, for such a
+// box may become a model itself.
 struct model_index {
-  struct copies {
+  struct alike {
     std::uint64_t hash;
     std::vector<int> places;  // in list order
   };
-  std::unordered_map<std::uint64_t, std::vector<copies>> by_size;  // width << 32 | height
+  struct group : alike {
+    std::vector<alike> copies;
+  };
+  std::unordered_map<std::uint64_t, std::vector<group>> by_size;  // width << 32 | height
   std::vector<bool> is_model;
 
   static std::uint64_t size_key(int w, int h) {
     return static_cast<std::uint64_t>(w) << 32 | static_cast<std::uint32_t>(h);
   }
-  static int flags(const box *b) {
-    return (2 * b->y1 < b->m3 + b->m4) | (2 * b->y0 < b->m1 + b->m2) << 1;
+  static std::uint64_t hash_of(const std::vector<std::uint64_t> &key) {
+    std::uint64_t hash = 0;
+    for (std::uint64_t w : key) hash = (hash ^ w) * 0x100000001B3 + (hash >> 29);
+    return hash;
   }
-  model_index(const std::vector<box *> &boxes, packed_boxes &packed)
+  model_index(const std::vector<box *> &boxes, const packed_boxes &packed)
       : is_model(boxes.size(), false) {
     for (int i = 0; i < static_cast<int>(boxes.size()); i++) update(boxes, packed, i);
   }
-  void update(const std::vector<box *> &boxes, packed_boxes &packed, int i) {
+  // Finds (or with now makes) the entry of the list that box i reads like, adds i to it or
+  // takes it out; true when the entry is left empty.
+  template <class Entry>
+  static Entry *place(std::vector<Entry> &list, const packed_boxes &packed, int i, bool wide,
+                      bool now) {
+    const std::vector<std::uint64_t> key = packed.read_by_partners(i, wide);
+    const std::uint64_t hash = hash_of(key);
+    auto found = std::find_if(list.begin(), list.end(), [&](const Entry &e) {
+      return e.hash == hash && packed.read_by_partners(e.places.front(), wide) == key;
+    });
+    if (found == list.end()) {
+      found = list.insert(list.end(), Entry{});
+      found->hash = hash;
+    }
+    std::vector<int> &places = found->places;
+    if (now)
+      places.insert(std::lower_bound(places.begin(), places.end(), i), i);
+    else
+      std::erase(places, i);
+    return &*found;
+  }
+  void update(const std::vector<box *> &boxes, const packed_boxes &packed, int i) {
     const bool now = model(boxes[i]);
     if (now == is_model[i]) return;
     is_model[i] = now;
-    const box *b = boxes[i];
-    // Packed only for the hash: a model is kept packed once it is compared.
-    const std::vector<std::uint64_t> bits = packed.pack(i).bits;
-    std::uint64_t hash = static_cast<std::uint64_t>(flags(b));
-    for (std::uint64_t w : bits) hash = (hash ^ w) * 0x100000001B3 + (hash >> 29);
-    std::vector<copies> &same_size = by_size[size_key(width(b), height(b))];
-    auto is_copy = [&](const copies &c) {
-      const int o = c.places.front();
-      return c.hash == hash && flags(boxes[o]) == flags(b) && packed.pack(o).bits == bits;
-    };
-    auto found = std::find_if(same_size.begin(), same_size.end(), is_copy);
-    if (now) {
-      if (found == same_size.end()) found = same_size.insert(same_size.end(), copies{hash, {}});
-      found->places.insert(std::lower_bound(found->places.begin(), found->places.end(), i), i);
-    } else {
-      std::erase(found->places, i);
-      if (found->places.empty()) same_size.erase(found);
-    }
+    std::vector<group> &same_size = by_size[size_key(width(boxes[i]), height(boxes[i]))];
+    group *g = place(same_size, packed, i, false, now);
+    alike *c = place(g->copies, packed, i, true, now);
+    if (c->places.empty()) g->copies.erase(g->copies.begin() + (c - g->copies.data()));
+    if (g->places.empty()) same_size.erase(same_size.begin() + (g - same_size.data()));
   }
 };
 
@@ -336,30 +320,27 @@ box *best_model(const std::vector<box *> &boxes, const model_index &models, pack
     for (int h = h_low; h <= h_high; h++) {
       const auto found = models.by_size.find(model_index::size_key(w, h));
       if (found == models.by_size.end()) continue;
-      for (const model_index::copies &c : found->second) {
-        // The first copy, unless it is the examined box itself.
-        const int i = c.places.front() != bi ? c.places.front()
-                      : c.places.size() > 1  ? c.places[1]
-                                             : -1;
-        if (i < 0 || !same_size(b, boxes[i])) continue;
-        order.push_back({std::abs(w - wb) + std::abs(h - hb), i});
-      }
+      // The first of a group, or of each of its copies, unless it is the examined box itself.
+      auto first = [bi](const model_index::alike &a) {
+        return a.places.front() != bi ? a.places.front() : a.places.size() > 1 ? a.places[1] : -1;
+      };
+      auto add = [&](int i) {
+        if (i >= 0 && same_size(b, boxes[i]))
+          order.push_back({std::abs(w - wb) + std::abs(h - hb), i});
+      };
+      for (const model_index::group &g : found->second)
+        if (wb <= w && hb <= h)
+          add(first(g));
+        else
+          for (const model_index::alike &c : g.copies) add(first(c));
     }
   std::sort(order.begin(), order.end());
   int best_d = REPORTED_FIT, best_i = INT_MAX;
-  // A model that reads like one compared before lies as far and comes later in the list: it
-  // cannot win. Such repeats come in their thousands on pages of the same text, each text on its
-  // own would take no longer.
   for (auto [difference, i] : order) {
     if (work >= MAX_COMPARISON_WORK) {
       best_i = INT_MAX;
       break;
     }
-    const box *k = boxes[i];
-    const int g = packed.alike_group(i, std::max(wb, width(k)), std::max(hb, height(k)));
-    int &last = packed.groups[g].compared_by;
-    if (last == bi) continue;
-    last = bi;
     const int limit = i < best_i ? best_d + 1 : best_d;
     work += PAIR_WORK;
     const int d = distance_below(b, packed[bi], boxes[i], packed[i], limit, &work, packed.scratch);
