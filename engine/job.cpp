@@ -16,6 +16,7 @@ void job_init(job_t *job) {
   job->tmp.ppo = pix{nullptr, 0, 0, 1};
   job->tmp.filter = 0;
   job->tmp.ink[0] = job->tmp.ink[1] = nullptr;
+  job->tmp.cascade_runs = 0;
   list_init(&job->res.patterns);
   list_init(&job->res.boxes);
   list_init(&job->res.textlines);

@@ -89,6 +89,8 @@ struct job_t {
     // Maps of the glyph being classified (its cell, the page around it), which the shape
     // primitives read instead of the pixels they cover; null when none.
     const ink_map *ink[2];
+    // Runs of the glyph cascade on this page, for its work budget.
+    long long cascade_runs;
   } tmp;
   struct {
     list_t patterns;

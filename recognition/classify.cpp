@@ -34,6 +34,11 @@ constexpr int CONFIDENT = 96;
 // Another threshold tried for weak or unknown results.
 constexpr int CS_STEP = 32;
 
+// Runs of the cascade a page may take. Real pages take a few thousand to some tens of
+// thousands, while a page of random noise at the size limit would keep recognition busy for
+// minutes; the cells not reached stay unknown.
+constexpr long long MAX_CASCADE_RUNS = 1LL << 20;
+
 bool row_empty(const pix *p, int x0, int x1, int y, int cs) {
   return get_bw(x0, x1, y, y, p, cs, BW_BLACK) == 0;
 }
@@ -105,6 +110,7 @@ bool cut_bottom_bar(box *b, pix *cell, int cs) {
 // neither the cell nor the page changes while it runs.
 code_t classify_cell(box *b, pix *cell, int cs) {
   job_t *job = JOB;
+  job->tmp.cascade_runs++;
   ink_map cell_ink, page_ink;
   read_ink(cell_ink, cell, 0, 0, cell->x, cell->y, cs);
   // The recognizers look at the page a little beyond the frame, and up and down to the bounds
@@ -125,6 +131,7 @@ code_t classify_cell(box *b, pix *cell, int cs) {
 }  // namespace
 
 code_t whatletter(box *b, int cs, int add) {
+  if (JOB->tmp.cascade_runs >= MAX_CASCADE_RUNS) return CODE_UNKNOWN;
   code_t result = CODE_UNKNOWN;
   int modifier = CODE_SPACE;
   const box original = *b;
@@ -221,6 +228,8 @@ int char_recognition(pix *p, int mode) {
     }
     progress(-1, 100 * i / boxes);
   });
+  if (verbose && job->tmp.cascade_runs >= MAX_CASCADE_RUNS)
+    std::fprintf(stderr, " - work limit reached");
   if (verbose) std::fprintf(stderr, ", %d of %d chars unidentified\n", unidentified, i);
   return 0;
 }
