@@ -110,6 +110,55 @@ constexpr ring_tables make_ring_tables() {
 }
 constexpr ring_tables RING = make_ring_tables();
 
+// The boxes by the cell of their top-left corner in a grid of square cells over their extent,
+// each cell's boxes in list order.
+class corner_cells {
+ public:
+  explicit corner_cells(const std::vector<box *> &all) : boxes(all) {
+    for (const box *b : all) {
+      x_min = std::min(x_min, b->x0), y_min = std::min(y_min, b->y0);
+      x_max = std::max(x_max, b->x0), y_max = std::max(y_max, b->y0);
+    }
+    if (all.empty()) return;
+    columns = (x_max - x_min) / CELL + 1;
+    const long long cells = static_cast<long long>(columns) * ((y_max - y_min) / CELL + 1);
+    first.assign(cells + 1, 0);
+    for (const box *b : all) first[cell(b->x0, b->y0) + 1]++;
+    for (long long c = 0; c < cells; c++) first[c + 1] += first[c];
+    places.resize(all.size());
+    std::vector<int> next(first.begin(), first.end() - 1);
+    for (int i = 0; i < static_cast<int>(all.size()); i++)
+      places[next[cell(all[i]->x0, all[i]->y0)]++] = i;
+  }
+  // Calls f with the place of every box whose corner lies in [x0, x1] x [y0, y1].
+  template <class F>
+  void visit(int x0, int x1, int y0, int y1, F &&f) const {
+    x0 = std::max(x0, x_min), y0 = std::max(y0, y_min);
+    x1 = std::min(x1, x_max), y1 = std::min(y1, y_max);
+    if (x0 > x1 || y0 > y1) return;
+    for (int cy = (y0 - y_min) / CELL; cy <= (y1 - y_min) / CELL; cy++)
+      for (int cx = (x0 - x_min) / CELL; cx <= (x1 - x_min) / CELL; cx++) {
+        const long long c = static_cast<long long>(cy) * columns + cx;
+        for (long long k = first[c]; k < first[c + 1]; k++) {
+          const box *b = boxes[places[k]];
+          if (b->x0 >= x0 && b->x0 <= x1 && b->y0 >= y0 && b->y0 <= y1) f(places[k]);
+        }
+      }
+  }
+
+ private:
+  static constexpr int CELL = 64;
+  const std::vector<box *> &boxes;
+  int x_min = INT_MAX, y_min = INT_MAX, x_max = INT_MIN, y_max = INT_MIN;
+  int columns = 0;
+  std::vector<long long> first;  // per cell, the first of its places; one more at the end
+  std::vector<int> places;
+
+  long long cell(int x, int y) const {
+    return static_cast<long long>((y - y_min) / CELL) * columns + (x - x_min) / CELL;
+  }
+};
+
 }  // namespace
 
 int remove_dust(job_t *job) {
@@ -293,23 +342,12 @@ int remove_rest_of_dust() {
       margin++;
     }
   });
-  // Boxes nested in another box, found among the boxes sorted by their left edge or by their
-  // top, whichever range holds fewer; they are deleted in list order, as a walk over the whole
-  // list for every box would meet them.
+  // Boxes nested in another box: their top-left corner lies in it, so they are found in a grid
+  // of cells by that corner; they are deleted in list order, as a walk over the whole list for
+  // every box would meet them. A deleted box is never looked at again.
   std::vector<box *> boxes;
   list_for_each<box>(&job->res.boxes, [&](box *b) { boxes.push_back(b); });
-  // Left edges (tops) with the place in the list; a deleted box is never looked at again.
-  std::vector<std::pair<int, int>> by_left, by_top;
-  for (size_t i = 0; i < boxes.size(); i++) {
-    by_left.push_back({boxes[i]->x0, static_cast<int>(i)});
-    by_top.push_back({boxes[i]->y0, static_cast<int>(i)});
-  }
-  std::sort(by_left.begin(), by_left.end());
-  std::sort(by_top.begin(), by_top.end());
-  auto range = [](const std::vector<std::pair<int, int>> &index, int low, int high) {
-    return std::pair{std::lower_bound(index.begin(), index.end(), std::pair{low, -1}),
-                     std::upper_bound(index.begin(), index.end(), std::pair{high, INT_MAX})};
-  };
+  const corner_cells corners(boxes);
   std::vector<bool> deleted(boxes.size(), false);
   std::vector<int> inside;
   for (size_t qi = 0; qi < boxes.size(); qi++) {
@@ -320,15 +358,12 @@ int remove_rest_of_dust() {
           static_cast<long long>(q->y1 - q->y0 + 1) * job->res.numC < 4LL * job->res.sumY))
       continue;
     inside.clear();
-    auto columns = range(by_left, q->x0, q->x1), rows = range(by_top, q->y0, q->y1);
-    auto [from, to] = columns.second - columns.first <= rows.second - rows.first ? columns : rows;
-    for (auto it = from; it != to; ++it) {
-      const int oi = it->second;
-      if (oi == static_cast<int>(qi) || deleted[oi]) continue;
+    corners.visit(q->x0, q->x1, q->y0, q->y1, [&](int oi) {
+      if (oi == static_cast<int>(qi) || deleted[oi]) return;
       const box *o = boxes[oi];
       if (o->x0 >= q->x0 && o->x1 <= q->x1 && o->y0 >= q->y0 && o->y1 <= q->y1)
         inside.push_back(oi);
-    }
+    });
     std::sort(inside.begin(), inside.end());
     for (int oi : inside) {
       if (job->res.numC <= 1) break;
