@@ -10,7 +10,6 @@
 #include <memory>
 #include <new>
 #include <queue>
-#include <set>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -87,7 +86,7 @@ int top_tolerance(int top, int bottom) {
 }
 
 // Boxes in square cells of the page by their top-left corner.
-struct tall_grid {
+struct corner_grid {
   static constexpr int CELL = 64;
   std::unordered_map<std::uint64_t, std::vector<int>> cells;
   std::vector<const box *> boxes;  // by place, for the corners
@@ -180,10 +179,9 @@ int detect_barcode(job_t *job) {
   list_for_each<box>(boxes, [&](box *b) { all.push_back(b); });
   const int n = static_cast<int>(all.size());
   std::vector<bool> gone(n, false);
-  std::set<std::pair<int, int>> by_left;  // x0, place
-  tall_grid tall;
+  corner_grid corners, tall;
   for (int i = 0; i < n; i++) {
-    by_left.insert({all[i]->x0, i});
+    corners.add(all[i], i);
     // No box grows taller here.
     if (all[i]->y1 - all[i]->y0 > MIN_BAR_HEIGHT) tall.add(all[i], i);
   }
@@ -241,10 +239,10 @@ int detect_barcode(job_t *job) {
     if (g.count <= MIN_GROUP) continue;
 
     b->c = CODE_PICTURE;
-    by_left.erase({b->x0, bi});
+    corners.remove(b, bi);
     tall.remove(b, bi);
     b->x0 = g.left, b->x1 = g.right, b->y0 = g.top, b->y1 = g.bottom;
-    by_left.insert({b->x0, bi});
+    corners.add(b, bi);
     tall.add(b, bi);
     if (verbose) {
       const int middle = (g.top + g.bottom) / 2;
@@ -257,20 +255,18 @@ int detect_barcode(job_t *job) {
     b->obj = decode_barcode(b);
     if (!b->obj) b->obj = unknown_element();
 
-    // The bars of the group, and whatever else lies in its band between its ends.
-    for (auto it = by_left.lower_bound({g.left, INT_MIN});
-         it != by_left.end() && it->first <= g.right;) {
-      const int di = it->second;
-      box *d = all[di];
-      if (gone[di] || d == b || !takes_part(d) || !aligned(d, g.top, g.bottom) || d->x1 > g.right ||
-          d->x0 < g.left) {
-        ++it;
-        continue;
-      }
-      it = by_left.erase(it);
-      gone[di] = true;
-      deleted++;
-    }
+    // The bars of the group, and whatever else lies in its band between its ends (in line with
+    // the band, so its top lies near the band's top).
+    const int near = top_tolerance(g.top, g.bottom);
+    corners.visit(page, g.left, g.right, static_cast<long long>(g.top) - near,
+                  static_cast<long long>(g.top) + near, [&](int di) {
+                    box *d = all[di];
+                    if (gone[di] || d == b || !takes_part(d) || !aligned(d, g.top, g.bottom) ||
+                        d->x1 > g.right || d->x0 < g.left)
+                      return;
+                    gone[di] = true;
+                    deleted++;
+                  });
   }
   int place = 0;
   list_for_each<box>(boxes, [&](box *b) {
