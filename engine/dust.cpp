@@ -1,8 +1,11 @@
 #include "engine/dust.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -21,9 +24,10 @@ constexpr int SMOOTH_MIN_WIDTH = 7;
 constexpr int SMOOTH_MIN_HEIGHT = 16;
 
 int dark_pixels(const box *b, int cs) {
+  ink_map ink;
+  read_ink(ink, b->p, b->x0, b->y0, b->x1 - b->x0 + 1, b->y1 - b->y0 + 1, cs);
   int n = 0;
-  for (int y = b->y0; y <= b->y1; y++)
-    for (int x = b->x0; x <= b->x1; x++) n += pixel(b->p, x, y) < cs;
+  for (std::uint64_t w : ink.bits) n += std::popcount(w);
   return n;
 }
 
@@ -196,8 +200,13 @@ int remove_dust(job_t *job) {
       job->res.numC--;
       job->res.sumX -= b->x1 - b->x0 + 1;
       job->res.sumY -= b->y1 - b->y0 + 1;
-      for (int y = b->y0; y <= b->y1; y++)
-        for (int x = b->x0; x <= b->x1; x++) put(b->p, x, y, 0, PIXEL_OUTSIDE);
+      // White, the rectangle clipped to the image.
+      pix *p = b->p;
+      for (int y = std::max(b->y0, 0); y <= std::min(b->y1, p->y - 1); y++) {
+        unsigned char *row = p->p + static_cast<std::ptrdiff_t>(y) * p->x;
+        const int x0 = std::max(b->x0, 0), x1 = std::min(b->x1, p->x - 1);
+        if (x0 <= x1) std::memset(row + x0, PIXEL_OUTSIDE, x1 - x0 + 1);
+      }
       delete_box(job, b);
       removed++;
     });
