@@ -13,16 +13,22 @@ constexpr int PAPER_PERCENTILE = 90;
 // The paper of each tile: the grey value that PAPER_PERCENTILE per cent of its pixels reach.
 std::vector<int> paper_of_tiles(const pix *img, int nx, int ny) {
   std::vector<int> paper(static_cast<size_t>(nx) * ny);
-  std::vector<int> hist(static_cast<size_t>(nx) * 256);
+  // Four histograms per tile, taken by turns, so that a run of one grey value does not wait on
+  // its own count.
+  constexpr int WAYS = 4;
+  std::vector<int> hist(static_cast<size_t>(nx) * 256 * WAYS);
   for (int ty = 0; ty < ny; ty++) {
     std::fill(hist.begin(), hist.end(), 0);
     const int y1 = std::min(img->y, (ty + 1) * BACKGROUND_TILE);
     for (int y = ty * BACKGROUND_TILE; y < y1; y++) {
       const unsigned char *row = img->p + static_cast<long>(y) * img->x;
-      for (int x = 0; x < img->x; x++) hist[(x / BACKGROUND_TILE) * 256 + row[x]]++;
+      for (int x = 0; x < img->x; x++)
+        hist[((x / BACKGROUND_TILE) * WAYS + x % WAYS) * 256 + row[x]]++;
     }
     for (int tx = 0; tx < nx; tx++) {
-      const int *h = &hist[static_cast<size_t>(tx) * 256];
+      int *h = &hist[static_cast<size_t>(tx) * 256 * WAYS];
+      for (int way = 1; way < WAYS; way++)
+        for (int v = 0; v < 256; v++) h[v] += h[way * 256 + v];
       long n = 0;
       for (int v = 0; v < 256; v++) n += h[v];
       long below = 0;
@@ -75,6 +81,12 @@ void flatten_background(pix *img) {
     return s / static_cast<int>(v.size());
   });
   constexpr int T = BACKGROUND_TILE;
+  // v * 255 / bg, capped at 255, for every grey value v and paper bg (1 to 255): a table
+  // instead of a division for every pixel.
+  std::vector<unsigned char> divided(256 * 256);
+  for (int bg = 1; bg < 256; bg++)
+    for (int v = 0; v < 256; v++)
+      divided[bg * 256 + v] = static_cast<unsigned char>(std::min(255, v * 255 / bg));
   std::vector<int> column(nx);
   for (int y = 0; y < img->y; y++) {
     int ty, wy;
@@ -85,12 +97,23 @@ void flatten_background(pix *img) {
       column[tx] = paper[static_cast<size_t>(ty) * nx + tx] * (T - wy) +
                    paper[static_cast<size_t>(ty2) * nx + tx] * wy;
     unsigned char *row = img->p + static_cast<long>(y) * img->x;
-    for (int x = 0; x < img->x; x++) {
+    // Along a stretch of columns between the same two tile centres the weight grows by one a
+    // column: the paper's numerator grows by the difference of the two columns.
+    for (int x = 0; x < img->x;) {
       int tx, wx;
       between_tiles(x, nx, tx, wx);
       const int tx2 = std::min(nx - 1, tx + 1);
-      const int bg = std::max(1, (column[tx] * (T - wx) + column[tx2] * wx) / (T * T));
-      row[x] = static_cast<unsigned char>(std::min(255, row[x] * 255 / bg));
+      int end = img->x;
+      if (x < T / 2)
+        end = std::min(end, T / 2);
+      else if (tx < nx - 1)
+        end = std::min(end, T / 2 + (tx + 1) * T);
+      const int step = wx == 0 && (x < T / 2 || tx == nx - 1) ? 0 : column[tx2] - column[tx];
+      int numerator = column[tx] * (T - wx) + column[tx2] * wx;
+      for (; x < end; x++, numerator += step) {
+        const int bg = std::max(1, numerator / (T * T));
+        row[x] = divided[bg * 256 + row[x]];
+      }
     }
   }
 }
