@@ -154,7 +154,7 @@ int pgm2asc(job_t *job) {
       writebmp(DEBUG_IMAGE_NAMES[1], job->tmp.ppo.p, job->tmp.ppo.x, job->tmp.ppo.y, 1, verbose);
     return 1;
   }
-  mend_broken_strokes(job, img);
+  const bool thickened = mend_broken_strokes(job, img);
   progress(10, 0);
 
   remove_dust(job);
@@ -174,6 +174,7 @@ int pgm2asc(job_t *job) {
   divide_vert_glued_boxes();
   remove_melted_serifs(img);
   list_sort(&job->res.boxes, sort_box_func);
+  if (thickened) join_broken_pieces(job);
   glue_broken_chars(img);
   remove_rest_of_dust();
   measure_pitch();

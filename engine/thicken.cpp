@@ -105,4 +105,30 @@ bool mend_broken_strokes(job_t *job, pix *img) {
   return true;
 }
 
+int join_broken_pieces(job_t *job) {
+  int joined = 0;
+  box *last = nullptr;
+  list_for_each<box>(&job->res.boxes, [&](box *b) {
+    if (b->c == CODE_PICTURE) return;
+    if (last && last->line == b->line) {
+      const int shared = std::min(last->x1, b->x1) - std::max(last->x0, b->x0) + 1;
+      const int narrower = std::min(last->x1 - last->x0, b->x1 - b->x0) + 1;
+      if (2 * shared >= narrower) {
+        last->x0 = std::min(last->x0, b->x0);
+        last->x1 = std::max(last->x1, b->x1);
+        last->y0 = std::min(last->y0, b->y0);
+        last->y1 = std::max(last->y1, b->y1);
+        list_del(&job->res.boxes, b);
+        free_box(b);
+        job->res.numC--;
+        joined++;
+        return;
+      }
+    }
+    last = b;
+  });
+  if (job->cfg.verbose) std::fprintf(stderr, "# thin broken print: %d pieces joined\n", joined);
+  return joined;
+}
+
 }  // namespace tavu

@@ -22,4 +22,10 @@ void thicken_strokes(pix *p, int cs, int rx, int ry);
 // objects again. Returns whether it did.
 bool mend_broken_strokes(job_t *job, pix *img);
 
+// On a page of thickened thin print, the pieces of a letter that thickening left apart stand
+// over each other's columns (the broken eye of an e, the bowl of an a beside its stem), where
+// two letters of a line stand side by side: each box of a line that shares at least half of
+// the narrower one's columns with the box before it joins that box. Returns how many joined.
+int join_broken_pieces(job_t *job);
+
 }  // namespace tavu

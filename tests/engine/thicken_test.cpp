@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <vector>
+
 #include "engine/components.h"
 #include "tests/support/bitmap.h"
 
@@ -74,6 +77,33 @@ TEST(MendBrokenStrokes, JoinsThePiecesOfLettersAndFindsTheObjectsAgain) {
     EXPECT_EQ(f.job.res.numC, allowed ? 300 : 600);
     EXPECT_EQ(f.job.res.boxes.n, allowed ? 300 : 600);
   }
+}
+
+TEST(JoinBrokenPieces, PiecesOverEachOthersColumnsJoinLettersSideBySideStay) {
+  // Line 0: a piece over most of the columns of the piece before it (the broken eye of an e),
+  // then two letters sharing two of their eleven columns (a kerned pair). Line 1: a piece
+  // under the columns of the first one, in a line of its own.
+  job_fixture f;
+  page pg(80, 80);
+  pg.ink(10, 10, 20, 25);
+  pg.ink(17, 5, 23, 8);
+  pg.ink(30, 10, 40, 17);
+  pg.ink(39, 20, 49, 25);
+  pg.ink(12, 50, 18, 60);
+  f.job.src.image = pg.p;
+  scan_boxes(&pg.p);
+  ASSERT_EQ(f.job.res.numC, 5);
+  list_for_each<box>(&f.job.res.boxes, [](box *b) { b->line = b->y0 >= 50 ? 1 : 0; });
+  list_sort(&f.job.res.boxes, sort_box_func);
+  EXPECT_EQ(join_broken_pieces(&f.job), 1);
+  EXPECT_EQ(f.job.res.numC, 4);
+  std::vector<std::array<int, 4>> bounds;
+  list_for_each<box>(&f.job.res.boxes, [&](box *b) {
+    bounds.push_back({b->x0, b->y0, b->x1, b->y1});
+  });
+  const std::vector<std::array<int, 4>> expected = {
+      {10, 5, 23, 25}, {30, 10, 40, 17}, {39, 20, 49, 25}, {12, 50, 18, 60}};
+  EXPECT_EQ(bounds, expected);
 }
 
 }  // namespace
