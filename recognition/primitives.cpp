@@ -321,6 +321,8 @@ void turmite(const pix *p, int *x, int *y, int x0, int x1, int y0, int y1, int c
       case STOP:
         return;
       default:
+        // Written out rather than through assert: the message names the stage and the walk as
+        // the logs of earlier versions show it, whatever the compiler calls this function.
         __assert_fail("0", "pgm2asc", __LINE__, "turmite");
     }
   }
