@@ -119,6 +119,16 @@ int context_correction(pix *p) {
       free_box(prev);
       return;
     }
+    // The lower ring of a per cent sign that stands apart from the slash is read as a letter o
+    // of its own: a ring sharing the sign's columns, its centre below the sign's, joins it.
+    if (prev && prev->c == '%' && in("oO0", b->c) && b->x0 <= prev->x1 &&
+        b->y0 + b->y1 > prev->y0 + prev->y1 && 8 * (b->y1 - prev->y1) <= prev->y1 - prev->y0) {
+      prev->x1 = std::max(prev->x1, b->x1);
+      prev->y1 = std::max(prev->y1, b->y1);
+      list_del(boxes, b);
+      free_box(b);
+      return;
+    }
     if (b->c >= 256 || (prev && prev->c >= 256) || (next && next->c >= 256) || b->num_ac < 2 ||
         certain(b))
       return;

@@ -181,6 +181,31 @@ TEST(Context, TwoChevronsMakeAGuillemet) {
   }
 }
 
+TEST(Context, TheLowerRingOfAPerCentSignJoinsIt) {
+  // A per cent sign over rows 10 to 30 and columns 0 to 12, then a ring read as a letter.
+  struct {
+    int code, x0, y0, y1;
+    const char *expected;
+  } cases[] = {
+      {'o', 8, 18, 30, "%a"},    // in the sign's columns, its centre low: the lower ring
+      {'0', 8, 18, 30, "%a"},    // read as a digit
+      {'o', 14, 18, 30, "%oa"},  // beside the sign: the letter of a word ("%od")
+      {'o', 8, 10, 22, "%oa"},   // its centre high
+      {'o', 8, 24, 40, "%oa"},   // reaching far below the sign
+      {'e', 8, 18, 30, "%ea"},   // not a ring
+  };
+  for (const auto &c : cases) {
+    text_row t;
+    t.job.res.mX = 8;
+    t.add('%', 0, 12, {{'%', 99}});
+    box *ring = t.add(c.code, c.x0, c.x0 + 9, {{c.code, 100}});
+    ring->y0 = c.y0, ring->y1 = c.y1;
+    t.add('a', 30, 37);
+    context_correction(&t.page);
+    EXPECT_EQ(t.text(), c.expected) << char(c.code) << " " << c.x0 << " " << c.y0;
+  }
+}
+
 TEST(Context, ClassesIgnoreTheLocaleAndCodesAbove127) {
   for (int c : {0xC4, 0xE4, 0xB5, 0x2022}) {
     EXPECT_FALSE(wisupper(c) || wislower(c) || wisalpha(c) || wisdigit(c) || wisspace(c)) << c;
