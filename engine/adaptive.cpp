@@ -12,25 +12,39 @@ constexpr int PAPER_PERCENTILE = 90;
 
 // The paper of each tile: the grey value that PAPER_PERCENTILE per cent of its pixels reach.
 std::vector<int> paper_of_tiles(const pix *img, int nx, int ny) {
-  std::vector<int> paper(static_cast<size_t>(nx) * ny);
+  constexpr int T = BACKGROUND_TILE;
+  std::vector<int> paper(static_cast<size_t>(nx) * ny, 255);
   // Four histograms per tile, taken by turns, so that a run of one grey value does not wait on
   // its own count.
   constexpr int WAYS = 4;
   std::vector<int> hist(static_cast<size_t>(nx) * 256 * WAYS);
+  std::vector<long> grey(nx);
   for (int ty = 0; ty < ny; ty++) {
-    std::fill(hist.begin(), hist.end(), 0);
-    const int y1 = std::min(img->y, (ty + 1) * BACKGROUND_TILE);
-    for (int y = ty * BACKGROUND_TILE; y < y1; y++) {
+    const int y0 = ty * T, y1 = std::min(img->y, (ty + 1) * T);
+    // A tile whose pixels below white are fewer than the share that reaches the paper has
+    // white paper; only the others need a histogram.
+    std::fill(grey.begin(), grey.end(), 0);
+    for (int y = y0; y < y1; y++) {
       const unsigned char *row = img->p + static_cast<long>(y) * img->x;
-      for (int x = 0; x < img->x; x++)
-        hist[((x / BACKGROUND_TILE) * WAYS + x % WAYS) * 256 + row[x]]++;
+      for (int tx = 0; tx < nx; tx++) {
+        const int x0 = tx * T, x1 = std::min(img->x, x0 + T);
+        int n = 0;
+        for (int x = x0; x < x1; x++) n += row[x] != 255;
+        grey[tx] += n;
+      }
     }
     for (int tx = 0; tx < nx; tx++) {
+      const int x0 = tx * T, x1 = std::min(img->x, x0 + T);
+      const long n = static_cast<long>(x1 - x0) * (y1 - y0);
+      if (grey[tx] * 100 < n * PAPER_PERCENTILE) continue;
       int *h = &hist[static_cast<size_t>(tx) * 256 * WAYS];
+      std::fill(h, h + 256 * WAYS, 0);
+      for (int y = y0; y < y1; y++) {
+        const unsigned char *row = img->p + static_cast<long>(y) * img->x;
+        for (int x = x0; x < x1; x++) h[(x % WAYS) * 256 + row[x]]++;
+      }
       for (int way = 1; way < WAYS; way++)
         for (int v = 0; v < 256; v++) h[v] += h[way * 256 + v];
-      long n = 0;
-      for (int v = 0; v < 256; v++) n += h[v];
       long below = 0;
       int v = 0;
       while (v < 255 && (below + h[v]) * 100 < n * PAPER_PERCENTILE) below += h[v++];
@@ -108,6 +122,11 @@ void flatten_background(pix *img) {
         end = std::min(end, T / 2);
       else if (tx < nx - 1)
         end = std::min(end, T / 2 + (tx + 1) * T);
+      // Between white papers every pixel keeps its value.
+      if (column[tx] == 255 * T && column[tx2] == 255 * T) {
+        x = end;
+        continue;
+      }
       const int step = wx == 0 && (x < T / 2 || tx == nx - 1) ? 0 : column[tx2] - column[tx];
       int numerator = column[tx] * (T - wx) + column[tx2] * wx;
       for (; x < end; x++, numerator += step) {
