@@ -43,14 +43,22 @@ profiles profiles_of(const pix *img) {
              std::vector<int>(static_cast<size_t>(strips) * img->y),
              std::vector<int>(static_cast<size_t>(bands) * img->x)};
   const int t = otsu(img->p, img->y, img->x, 0, 0, img->x, img->y, 0);
+  // The first column of each strip and the end of the last: column x lies in strip
+  // x * strips / width.
+  std::vector<int> first(strips + 1, img->x);
+  for (int x = img->x - 1; x >= 0; x--) first[static_cast<long>(x) * strips / img->x] = x;
   for (int y = 0; y < img->y; y++) {
     const unsigned char *row = img->p + static_cast<long>(y) * img->x;
     const int band = static_cast<int>(static_cast<long>(y) * bands / img->y);
-    for (int x = 0; x < img->x; x++) {
-      if (row[x] > t) continue;
-      const int strip = static_cast<int>(static_cast<long>(x) * strips / img->x);
-      p.rows[static_cast<size_t>(strip) * img->y + y]++;
-      p.columns[static_cast<size_t>(band) * img->x + x]++;
+    int *columns = &p.columns[static_cast<size_t>(band) * img->x];
+    for (int s = 0; s < strips; s++) {
+      int n = 0;
+      for (int x = first[s]; x < first[s + 1]; x++) {
+        const int dark = row[x] <= t;
+        n += dark;
+        columns[x] += dark;
+      }
+      p.rows[static_cast<size_t>(s) * img->y + y] += n;
     }
   }
   return p;
