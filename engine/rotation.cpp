@@ -296,6 +296,11 @@ int detect_rotation_angle(job_t * /*job*/) {
   // level page the pairs lean by a few thousandths (letters of different heights), which the
   // line search bears better than a slope that is not there.
   const long long lean = neighbours.x > 0 ? std::llabs(neighbours.y * 1000 / neighbours.x) : 0;
+  // A row crosses one text line in both outer quarters only while the lines drift across the
+  // page by less than the height of their letters; beyond that the letters it finds near the
+  // two edges stand in different lines, and the pairs of neighbours tell the slope.
+  const long long drift = lean * w / 1000;
+  if (measured && drift > my) measured = false;
   if (!measured && neighbours.n >= MIN_PAIRS_FOR_SLOPE && lean >= MIN_SLOPE_PERMILLE &&
       lean <= 10 * STRONG_ROTATION_PERCENT)
     dy = static_cast<int>(static_cast<long long>(w) * neighbours.y / neighbours.x);

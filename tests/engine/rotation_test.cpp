@@ -100,6 +100,25 @@ TEST(DetectRotationAngle, ABlockAwayFromOneEdgeTakesTheSlopeOfNeighbours) {
   }
 }
 
+TEST(DetectRotationAngle, LinesDriftingMoreThanTheirLettersTakeTheSlopeOfNeighbours) {
+  // Eight lines of letters 20 rows high and 40 rows apart across a page 1000 columns wide.
+  // Descending 50 rows over the width, a row meets the letters of one line near the left edge
+  // and of the next near the right edge: the slope is the neighbours'. Descending 10 rows, a
+  // row stays in one line and its letters give the slope.
+  for (int descent : {50, -50, 10}) {
+    job_fixture f;
+    page pg(1000, 420);
+    for (int line = 0; line < 8; line++)
+      for (int i = 0; i < 70; i++) {
+        const int x0 = 5 + 14 * i, y0 = 60 + 40 * line + descent * x0 / 1000;
+        pg.ink(x0, y0, x0 + 9, y0 + 19);
+      }
+    scan(f, pg);
+    detect_rotation_angle(&f.job);
+    EXPECT_NEAR(f.job.res.lines.dy, descent, 2) << descent;
+  }
+}
+
 TEST(DetectRotationAngle, ALevelRuleLongerThanHalfAWidePageSkipsTheRowScan) {
   struct {
     int width, rule, rows;
