@@ -119,11 +119,14 @@ void best_cuts(const box *b, int cs, int X[3], int S[3]) {
 }
 
 // The smallest number of strokes a row of b crosses: a single stroke cannot be two glyphs.
+// Rows below the base line do not count: there only the letter with the descender has ink
+// ("ry", "rp").
 int min_crossings(const box *b, int cs) {
   const pix *p = b->p;
   const int x0 = b->x0, x1 = b->x1, w = x1 - x0;
   const int ym = (b->y0 + b->y1) / 2, yq = (3 * b->y1 + b->y0) / 4;
-  int mc = std::min(num_cross(x0, x1, ym, ym, p, cs), num_cross(x0, x1, yq, yq, p, cs));
+  int mc = num_cross(x0, x1, ym, ym, p, cs);
+  if (b->m3 == 0 || yq < b->m3) mc = std::min(mc, num_cross(x0, x1, yq, yq, p, cs));
   if (b->m2 != 0)
     for (int r = b->m2 + 1; r < b->m3; r++)
       if (loop(p, x0 + 1, r, w, cs, COLOR_BLACK, RIGHT) <= w - 2)

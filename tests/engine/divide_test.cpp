@@ -112,6 +112,23 @@ TEST(Divide, ACutBesideTheBestOneLeavesTheLettersWhole) {
   }
 }
 
+TEST(Divide, ALetterWithADescenderIsCutFromTheLetterItTouches) {
+  // Below the base line only the descender has ink: the rows there do not make the pair one
+  // glyph.
+  struct {
+    const char *font, *pair;
+    int overlap;
+  } cases[] = {{"NimbusRoman-Regular-14", "ry", 8},  {"NimbusRoman-Regular-14", "rp", 10},
+               {"NimbusRoman-Regular-8", "op", 10},  {"NimbusSans-Regular-14", "ry", 10},
+               {"NimbusMonoPS-Regular-14", "rp", 9}, {"NimbusMonoPS-Regular-14", "rg", 12}};
+  for (const auto &c : cases) {
+    glued_word t(c.font, c.pair, c.overlap);
+    ASSERT_EQ(t.job.res.boxes.n, 1) << c.font << " " << c.pair;
+    try_to_divide_boxes(&t.pg.p, 0);
+    EXPECT_EQ(t.text(), c.pair) << c.font;
+  }
+}
+
 TEST(Divide, ACapitalPieceMustReachTheCapitals) {
   // The same touching "Lo", once with the line's capitals where the L stands, once with them
   // far above it (an L that low is the stem and foot of a small letter).
