@@ -103,6 +103,7 @@ int fill(pix *p, Values value, int x, int y, int *x0, int *x1, int *y0, int *y1,
   }
   if (overflow && !fill_stack_overflow) {
     fill_stack_overflow = true;
+    // The warning keeps its spelling: logs and the scripts that watch them match it.
     std::fprintf(stderr, "# Warning: frame_nn stack oerflow\n");
   }
   return count;
@@ -273,6 +274,7 @@ int window_bits::fill(int x, int y, int *x0, int *x1, int *y0, int *y1, int diag
   }
   if (overflow && !fill_stack_overflow) {
     fill_stack_overflow = true;
+    // The warning keeps its spelling: logs and the scripts that watch them match it.
     std::fprintf(stderr, "# Warning: frame_nn stack oerflow\n");
   }
   return count;
