@@ -233,28 +233,43 @@ void divide(job_t *job, box *b, int cs, int whole) {
     }
     keep_as(b, xc + 1, c.cr, f);
   };
-  // The best cuts first; the first whose pieces are read is taken.
-  for (int k = 0; k < 3; k++) {
-    cut c;
-    if (2 * S[k] > h && read_cut(X[k], c) >= 0) return apply_cut(X[k], c);
-  }
-  // Then the columns beside them: the best cut often passes through the stroke where two
-  // letters touch and leaves one of them without its edge (an r without the tip of its arm
-  // reads as nothing, or as an L). Of these the cut whose less sure piece is read most surely
-  // is taken.
-  int best_xc = -1, best_weight = -1;
-  cut best{};
-  for (int k = 0; k < 3; k++) {
-    if (2 * S[k] <= h) continue;
-    for (int step : {1, -1, 2, -2}) {
-      const int xc = X[k] + step;
-      if (xc - x0 < 2 || x1 - xc < 2 || std::find(X, X + 3, xc) != X + 3) continue;
+  // Cuts in two, the pieces doubted by the factor f: false when no cut is taken.
+  auto cut_in_two = [&]() {
+    // The best cuts first; the first whose pieces are read is taken.
+    for (int k = 0; k < 3; k++) {
       cut c;
-      const int weight = read_cut(xc, c);
-      if (weight > best_weight) best_xc = xc, best_weight = weight, best = c;
+      if (2 * S[k] > h && read_cut(X[k], c) >= 0) {
+        apply_cut(X[k], c);
+        return true;
+      }
     }
+    // Then the columns beside them: the best cut often passes through the stroke where two
+    // letters touch and leaves one of them without its edge (an r without the tip of its arm
+    // reads as nothing, or as an L). Of these the cut whose less sure piece is read most
+    // surely is taken.
+    int best_xc = -1, best_weight = -1;
+    cut best{};
+    for (int k = 0; k < 3; k++) {
+      if (2 * S[k] <= h) continue;
+      for (int step : {1, -1, 2, -2}) {
+        const int xc = X[k] + step;
+        if (xc - x0 < 2 || x1 - xc < 2 || std::find(X, X + 3, xc) != X + 3) continue;
+        cut c;
+        const int weight = read_cut(xc, c);
+        if (weight > best_weight) best_xc = xc, best_weight = weight, best = c;
+      }
+    }
+    if (best_weight < 0) return false;
+    apply_cut(best_xc, best);
+    return true;
+  };
+  if (cut_in_two()) return;
+  // An unknown cell loses nothing by a cut. Where two strokes doubted twice leave it unknown,
+  // they are doubted once: a serif r cut from the y or t it touches reads 97 or 98.
+  if (whole == 0 && f == 96) {
+    f = 98;
+    if (cut_in_two()) return;
   }
-  if (best_weight >= 0) return apply_cut(best_xc, best);
 
   if (mc <= 2) return;
   static constexpr int pairs[3][2] = {{0, 1}, {0, 2}, {1, 2}};

@@ -129,6 +129,24 @@ TEST(Divide, ALetterWithADescenderIsCutFromTheLetterItTouches) {
   }
 }
 
+TEST(Divide, AnUnknownCellIsCutWhereTwoStrokesDoubtedTwiceLeftItUnknown) {
+  // Pairs crossing two strokes in some row whose serif r reads 97 or 98 once cut: doubted
+  // twice (by 96 per cent) it was refused; doubted once, for an unknown cell, it stands.
+  struct {
+    const char *font, *pair;
+    int overlap;
+  } cases[] = {{"NimbusMonoPS-Regular-14", "rt", 10},
+               {"NimbusMonoPS-Regular-14", "ar", 9},
+               {"NimbusRoman-Regular-14", "ra", 11},
+               {"NimbusMonoPS-Regular-8", "re", 10}};
+  for (const auto &c : cases) {
+    glued_word t(c.font, c.pair, c.overlap);
+    ASSERT_EQ(t.job.res.boxes.n, 1) << c.font << " " << c.pair;
+    try_to_divide_boxes(&t.pg.p, 0);
+    EXPECT_EQ(t.text(), c.pair) << c.font;
+  }
+}
+
 TEST(Divide, ACapitalPieceMustReachTheCapitals) {
   // The same touching "Lo", once with the line's capitals where the L stands, once with them
   // far above it (an L that low is the stem and foot of a small letter).
