@@ -35,6 +35,15 @@ code_t glyph_M(const glyph_ctx *g) {
   // Nothing may hang below the middle when the legs stand alone there.
   if (cell.row(3 * H / 4) == 2 && cell.col(W / 2, 3 * H / 4, H - 1) >= 1) return bx->c;
 
+  // Between the V and the right leg a gap reaches up from above the feet; in an N the
+  // diagonal meets the right stem there.
+  // Where the legs are thin, the arms of the V stand apart from them in some row above its
+  // point: four strokes. The diagonal of an N crosses three at most. (Heavy print runs the
+  // arms into the legs.)
+  if (H > 16 && 6 * cell.first_stroke(H / 2) < W &&
+      !glyph::some_row(H / 8, 3 * H / 4, [&](int y) { return cell.row(y) >= 4; }))
+    return bx->c;
+
   // A valley from the top deeper off the centre and one from the bottom deeper in it: a W.
   if (cell.D(W / 2, 0) < cell.D(3 * W / 4, 0) && cell.U(3 * W / 4, H - 1) < cell.U(W / 2, H - 1))
     return bx->c;

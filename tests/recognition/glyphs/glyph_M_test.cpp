@@ -68,6 +68,25 @@ TEST(GlyphCapitalM, NeedsMiddleStrokes) {
   EXPECT_EQ(shallow->weight('M'), 0);
 }
 
+TEST(GlyphCapitalM, ACourierNIsNoM) {
+  // A small Courier N (8 pt): thin stems with a thin diagonal that leaves the left stem at the
+  // top and meets the right one at the foot. No row crosses four strokes, as the arms of a V
+  // and the legs would.
+  auto n = art(
+      {
+          "....................", ".####.......#######.", ".#####......######..",
+          "..#####.......###...", "...####........##...", "...##.##.......##...",
+          "...##..##......##...", "...##..##......##...", "...##...##.....##...",
+          "...##...##.....##...", "...##....##....##...", "...##.....##...##...",
+          "...##.....##...##...", "...##......##..##...", "...##......##..##...",
+          "...##.......##.##...", "...##........####...", "...###.......####...",
+          "..######......###...", ".#######.......##...", "....................",
+      },
+      1, 7, 19, 24);
+  glyph_M(&n->ctx);
+  EXPECT_EQ(n->weight('M'), 0);
+}
+
 // The M above with its right leg starting one row lower, so that its top row holds one run;
 // rows is the number of rows below the top one.
 std::unique_ptr<testing::glyph> single_run_top(int rows) {
