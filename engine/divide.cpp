@@ -63,8 +63,8 @@ struct slot {
   int score = 0, offset = 0;
 };
 
-// Searches the three best vertical cuts through b.
-void best_cuts(const box *b, int cs, int X[3], int S[3]) {
+// Searches the three best vertical cuts through b; with spread, cuts far apart.
+void best_cuts(const box *b, int cs, bool spread, int X[3], int S[3]) {
   const pix *p = b->p;
   const int x0 = b->x0, x1 = b->x1, y0 = b->y0, y1 = b->y1;
   const int w = x1 - x0, h = y1 - y0, mid = (y0 + y1) / 2, xm = (x0 + x1) / 2;
@@ -102,7 +102,14 @@ void best_cuts(const box *b, int cs, int X[3], int S[3]) {
       }
       int k = 0;
       while (k < 3 && std::abs(slots[k].offset - offset) >= t) k++;
-      if (k == 3) k = 0;
+      // A cut far from those kept so far competes with the first slot alone, so that the
+      // other two hold only cuts near the first one tried; spread, with the weakest slot.
+      if (k == 3 && !spread) k = 0;
+      if (k == 3)
+        k = static_cast<int>(
+            std::min_element(slots, slots + 3,
+                             [](const slot &a, const slot &b) { return a.score < b.score; }) -
+            slots);
       if (s > slots[k].score) slots[k] = {s, offset};
     }
   }
@@ -199,7 +206,7 @@ void divide(job_t *job, box *b, int cs, int whole) {
   }
 
   int X[3], S[3];
-  best_cuts(b, cs, X, S);
+  best_cuts(b, cs, false, X, S);
   if (verbose & VERBOSE_SHAPES)
     std::fprintf(stderr, " x123= %d %d %d  m123= %d %d %d\n", X[0] - x0, X[1] - x0, X[2] - x0, S[0],
                  S[1], S[2]);
@@ -271,7 +278,19 @@ void divide(job_t *job, box *b, int cs, int whole) {
     if (cut_in_two()) return;
   }
 
-  if (mc <= 2) return;
+  // Last, for an unknown cell that nothing above divides: the search keeps its other two cuts
+  // near the first one it tried, so a pair's one good cut far from that is tried now, with
+  // cuts kept far apart.
+  auto far_cuts = [&]() {
+    if (whole != 0) return;
+    int spread_x[3], spread_s[3];
+    best_cuts(b, cs, true, spread_x, spread_s);
+    if (std::equal(X, X + 3, spread_x)) return;
+    std::copy(spread_x, spread_x + 3, X);
+    std::copy(spread_s, spread_s + 3, S);
+    cut_in_two();
+  };
+  if (mc <= 2) return far_cuts();
   static constexpr int pairs[3][2] = {{0, 1}, {0, 2}, {1, 2}};
   for (const auto &pair : pairs) {
     const int k = pair[0], j = pair[1];
@@ -304,6 +323,7 @@ void divide(job_t *job, box *b, int cs, int whole) {
     keep_as(b, c + 1, cr, f);
     return;
   }
+  far_cuts();
 }
 
 }  // namespace

@@ -147,6 +147,23 @@ TEST(Divide, AnUnknownCellIsCutWhereTwoStrokesDoubtedTwiceLeftItUnknown) {
   }
 }
 
+TEST(Divide, AnUnknownCellIsTriedAtCutsFarApart) {
+  // The search keeps its second and third cuts near the first one it tried; the good cut of
+  // these pairs lies far from there, between the r and the stem it touches.
+  struct {
+    const char *font, *pair;
+    int overlap;
+  } cases[] = {{"NimbusRoman-Regular-14", "rn", 10},  {"NimbusRoman-Regular-14", "mm", 12},
+               {"NimbusSans-Regular-14", "ru", 10},   {"NimbusSans-Regular-8", "re", 10},
+               {"NimbusMonoPS-Regular-14", "rn", 11}, {"NimbusMonoPS-Regular-8", "rm", 8}};
+  for (const auto &c : cases) {
+    glued_word t(c.font, c.pair, c.overlap);
+    ASSERT_EQ(t.job.res.boxes.n, 1) << c.font << " " << c.pair;
+    try_to_divide_boxes(&t.pg.p, 0);
+    EXPECT_EQ(t.text(), c.pair) << c.font;
+  }
+}
+
 TEST(Divide, ACapitalPieceMustReachTheCapitals) {
   // The same touching "Lo", once with the line's capitals where the L stands, once with them
   // far above it (an L that low is the stem and foot of a small letter).
