@@ -145,7 +145,8 @@ status_t write_all(BPositionIO *stream, const char *data, size_t size) {
 }  // namespace
 
 status_t print_output(const char *text, BPositionIO *stream) {
-  // Written out for the same message as in read_picture.
+  // Written out, as in read_picture, so that the message names the function the same way
+  // whatever the compiler calls it.
   if (!text)
     __assert_fail("text", __FILE__, __LINE__, "status_t print_output(const char *, BPositionIO *)");
   // The text starts where the destination stands; what it held before that is kept.
