@@ -57,8 +57,8 @@ int i_like(box *b, int pc, int nc, int bpc, int anc) {
 }
 
 // The reading of an O-like glyph (O, 0) that fits its neighbours, or 0. Within a run of
-// O-like glyphs ("100" read "1OO") and across the point or comma of a number ("3.OO") the
-// glyph beyond them is the neighbour that tells.
+// O-like glyphs ("100" read "1OO") and across the point or comma of a number ("3.OO") or the
+// two points of a range ("OO..23") the glyph beyond them is the neighbour that tells.
 int o_like(list_t *boxes, const box *p, const box *n) {
   if (wisalpha(n->c) && !in("O0", n->c) && (wisspace(p->c) || wisalpha(p->c))) return 'O';
   if (wisdigit(p->c) || wisdigit(n->c)) return '0';
@@ -68,7 +68,9 @@ int o_like(list_t *boxes, const box *p, const box *n) {
                                            : list_next(boxes, const_cast<box *>(y)));
     };
     while (x && in("O0", x->c)) x = step(x);
-    if (x && (x->c == '.' || x->c == ',')) x = step(x);
+    if (x && x->c == ',') return step(x);
+    // The point of a number, or the two of a range ("00..23").
+    for (int points = 0; x && x->c == '.' && points < 2; points++) x = step(x);
     return x;
   };
   const box *l = beyond(p, true), *r = beyond(n, false);

@@ -102,6 +102,8 @@ TEST(Context, OLikeGlyphs) {
       {"3.", {'O', 99}, {'0', 99}, "O\n", '0'},  // after the point of a number
       {"1O", {'O', 99}, {'0', 99}, " ", '0'},    // in a run of O-like glyphs after a digit
       {"B", {'O', 99}, {'0', 99}, "OK", 'O'},    // in a run of them inside a word
+      {"(O", {'O', 99}, {'0', 99}, "..2", '0'},  // before the two points of a range
+      {" ", {'O', 99}, {'0', 99}, "...2", 'O'},  // an ellipsis is no range
   };
   for (const auto &c : cases) {
     text_row t;
