@@ -21,6 +21,13 @@ constexpr int FILL_STACK_SIZE = 1023;
 // Set once a fill has dropped work; the warning is written once per process.
 bool fill_stack_overflow = false;
 
+void warn_fill_overflow() {
+  if (fill_stack_overflow) return;
+  fill_stack_overflow = true;
+  // The warning keeps its spelling: logs and the scripts that watch them match it.
+  std::fprintf(stderr, "# Warning: frame_nn stack oerflow\n");
+}
+
 struct position {
   int x, y;
 };
@@ -101,11 +108,7 @@ int fill(pix *p, Values value, int x, int y, int *x0, int *x1, int *y0, int *y1,
       }
     }
   }
-  if (overflow && !fill_stack_overflow) {
-    fill_stack_overflow = true;
-    // The warning keeps its spelling: logs and the scripts that watch them match it.
-    std::fprintf(stderr, "# Warning: frame_nn stack oerflow\n");
-  }
+  if (overflow) warn_fill_overflow();
   return count;
 }
 
@@ -272,11 +275,7 @@ int window_bits::fill(int x, int y, int *x0, int *x1, int *y0, int *y1, int diag
       }
     }
   }
-  if (overflow && !fill_stack_overflow) {
-    fill_stack_overflow = true;
-    // The warning keeps its spelling: logs and the scripts that watch them match it.
-    std::fprintf(stderr, "# Warning: frame_nn stack oerflow\n");
-  }
+  if (overflow) warn_fill_overflow();
   return count;
 }
 

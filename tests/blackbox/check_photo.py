@@ -16,17 +16,14 @@ import tempfile
 import numpy as np
 from PIL import Image
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'tools'))
+import accuracy  # noqa: E402  the corpus's edit distance
+
 BIN, FIXTURES = sys.argv[1], sys.argv[2]
 
 
 def error_rate(truth, got):
-    prev = list(range(len(got) + 1))
-    for i, t in enumerate(truth, 1):
-        row = [i]
-        for j, g in enumerate(got, 1):
-            row.append(min(prev[j - 1] + (t != g), prev[j] + 1, row[j - 1] + 1))
-        prev = row
-    return 100.0 * prev[-1] / len(truth)
+    return 100.0 * accuracy.distance(truth, got) / len(truth)
 
 
 def read(path):

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,22 @@ struct glued_word : job_fixture {
   }
 };
 
+// Letters of a rendered font set so close that they touch, in one box.
+struct touching_pair {
+  const char *font, *pair;
+  int overlap;
+};
+
+// Division cuts each pair into its two letters.
+void expect_cut(std::initializer_list<touching_pair> pairs) {
+  for (const auto &c : pairs) {
+    glued_word t(c.font, c.pair, c.overlap);
+    ASSERT_EQ(t.job.res.boxes.n, 1) << c.font << " " << c.pair;
+    try_to_divide_boxes(&t.pg.p, 0);
+    EXPECT_EQ(t.text(), c.pair) << c.font;
+  }
+}
+
 TEST(Divide, TouchingLettersAreCutAndRecognised) {
   glued_word t("NimbusSans-Regular-14", "eo", 9);
   ASSERT_EQ(t.job.res.boxes.n, 1);  // one component
@@ -98,70 +115,40 @@ TEST(Divide, TouchingLettersReadAsOneDoubtfulLetterAreCut) {
 TEST(Divide, ACutBesideTheBestOneLeavesTheLettersWhole) {
   // The best cut of these pairs passes through the arm of the r; one column further on both
   // pieces read.
-  struct {
-    const char *font, *pair;
-    int overlap;
-  } cases[] = {{"NimbusRoman-Regular-14", "rt", 11},
-               {"NimbusRoman-Regular-8", "ru", 8},
-               {"NimbusMonoPS-Regular-14", "ru", 8}};
-  for (const auto &c : cases) {
-    glued_word t(c.font, c.pair, c.overlap);
-    ASSERT_EQ(t.job.res.boxes.n, 1) << c.font << " " << c.pair;
-    try_to_divide_boxes(&t.pg.p, 0);
-    EXPECT_EQ(t.text(), c.pair) << c.font;
-  }
+  expect_cut({{"NimbusRoman-Regular-14", "rt", 11},
+              {"NimbusRoman-Regular-8", "ru", 8},
+              {"NimbusMonoPS-Regular-14", "ru", 8}});
 }
 
 TEST(Divide, ALetterWithADescenderIsCutFromTheLetterItTouches) {
   // Below the base line only the descender has ink: the rows there do not make the pair one
   // glyph.
-  struct {
-    const char *font, *pair;
-    int overlap;
-  } cases[] = {{"NimbusRoman-Regular-14", "ry", 8},  {"NimbusRoman-Regular-14", "rp", 10},
-               {"NimbusRoman-Regular-8", "op", 10},  {"NimbusSans-Regular-14", "ry", 10},
-               {"NimbusMonoPS-Regular-14", "rp", 9}, {"NimbusMonoPS-Regular-14", "rg", 12}};
-  for (const auto &c : cases) {
-    glued_word t(c.font, c.pair, c.overlap);
-    ASSERT_EQ(t.job.res.boxes.n, 1) << c.font << " " << c.pair;
-    try_to_divide_boxes(&t.pg.p, 0);
-    EXPECT_EQ(t.text(), c.pair) << c.font;
-  }
+  expect_cut({{"NimbusRoman-Regular-14", "ry", 8},
+              {"NimbusRoman-Regular-14", "rp", 10},
+              {"NimbusRoman-Regular-8", "op", 10},
+              {"NimbusSans-Regular-14", "ry", 10},
+              {"NimbusMonoPS-Regular-14", "rp", 9},
+              {"NimbusMonoPS-Regular-14", "rg", 12}});
 }
 
 TEST(Divide, AnUnknownCellIsCutWhereTwoStrokesDoubtedTwiceLeftItUnknown) {
   // Pairs crossing two strokes in some row whose serif r reads 97 or 98 once cut: doubted
   // twice (by 96 per cent) it was refused; doubted once, for an unknown cell, it stands.
-  struct {
-    const char *font, *pair;
-    int overlap;
-  } cases[] = {{"NimbusMonoPS-Regular-14", "rt", 10},
-               {"NimbusMonoPS-Regular-14", "ar", 9},
-               {"NimbusRoman-Regular-14", "ra", 11},
-               {"NimbusMonoPS-Regular-8", "re", 10}};
-  for (const auto &c : cases) {
-    glued_word t(c.font, c.pair, c.overlap);
-    ASSERT_EQ(t.job.res.boxes.n, 1) << c.font << " " << c.pair;
-    try_to_divide_boxes(&t.pg.p, 0);
-    EXPECT_EQ(t.text(), c.pair) << c.font;
-  }
+  expect_cut({{"NimbusMonoPS-Regular-14", "rt", 10},
+              {"NimbusMonoPS-Regular-14", "ar", 9},
+              {"NimbusRoman-Regular-14", "ra", 11},
+              {"NimbusMonoPS-Regular-8", "re", 10}});
 }
 
 TEST(Divide, AnUnknownCellIsTriedAtCutsFarApart) {
   // The search keeps its second and third cuts near the first one it tried; the good cut of
   // these pairs lies far from there, between the r and the stem it touches.
-  struct {
-    const char *font, *pair;
-    int overlap;
-  } cases[] = {{"NimbusRoman-Regular-14", "rn", 10},  {"NimbusRoman-Regular-14", "mm", 12},
-               {"NimbusSans-Regular-14", "ru", 10},   {"NimbusSans-Regular-8", "re", 10},
-               {"NimbusMonoPS-Regular-14", "rn", 11}, {"NimbusMonoPS-Regular-8", "rm", 8}};
-  for (const auto &c : cases) {
-    glued_word t(c.font, c.pair, c.overlap);
-    ASSERT_EQ(t.job.res.boxes.n, 1) << c.font << " " << c.pair;
-    try_to_divide_boxes(&t.pg.p, 0);
-    EXPECT_EQ(t.text(), c.pair) << c.font;
-  }
+  expect_cut({{"NimbusRoman-Regular-14", "rn", 10},
+              {"NimbusRoman-Regular-14", "mm", 12},
+              {"NimbusSans-Regular-14", "ru", 10},
+              {"NimbusSans-Regular-8", "re", 10},
+              {"NimbusMonoPS-Regular-14", "rn", 11},
+              {"NimbusMonoPS-Regular-8", "rm", 8}});
 }
 
 TEST(Divide, ACapitalPieceMustReachTheCapitals) {

@@ -82,41 +82,37 @@ TEST(DetectRotationAngle, ARowNeedsElevenLettersAndFourInEachOuterQuarter) {
   }
 }
 
+// Lines of letters 10 x 20, 14 columns apart from column x and 40 rows apart from row y, on a
+// page 1000 columns wide, descending by descent rows over its width; the slope it is given.
+int slope_of_lines(int height, int lines, int letters, int x, int y, int descent) {
+  job_fixture f;
+  page pg(1000, height);
+  for (int line = 0; line < lines; line++)
+    for (int i = 0; i < letters; i++) {
+      const int x0 = x + 14 * i, y0 = y + 40 * line + descent * x0 / 1000;
+      pg.ink(x0, y0, x0 + 9, y0 + 19);
+    }
+  scan(f, pg);
+  detect_rotation_angle(&f.job);
+  return f.job.res.lines.dy;
+}
+
 TEST(DetectRotationAngle, ABlockAwayFromOneEdgeTakesTheSlopeOfNeighbours) {
-  // Six lines of 30 letters in the left half of a page 1000 columns wide: no row reaches the
-  // right quarter. Descending 20 rows over the page width, the neighbours give the slope;
-  // level, or leaning by a row only, the page stays level.
-  for (int descent : {20, -20, 0, 1}) {
-    job_fixture f;
-    page pg(1000, 300);
-    for (int line = 0; line < 6; line++)
-      for (int i = 0; i < 30; i++) {
-        const int x0 = 50 + 14 * i, y0 = 20 + 40 * line + descent * x0 / 1000;
-        pg.ink(x0, y0, x0 + 9, y0 + 19);
-      }
-    scan(f, pg);
-    detect_rotation_angle(&f.job);
-    EXPECT_NEAR(f.job.res.lines.dy, descent == 1 ? 0 : descent, descent == 1 ? 0 : 1) << descent;
-  }
+  // Six lines of 30 letters in the left half of the page: no row reaches the right quarter.
+  // Descending 20 rows over the page width, the neighbours give the slope; level, or leaning
+  // by a row only, the page stays level.
+  for (int descent : {20, -20, 0, 1})
+    EXPECT_NEAR(slope_of_lines(300, 6, 30, 50, 20, descent), descent == 1 ? 0 : descent,
+                descent == 1 ? 0 : 1)
+        << descent;
 }
 
 TEST(DetectRotationAngle, LinesDriftingMoreThanTheirLettersTakeTheSlopeOfNeighbours) {
-  // Eight lines of letters 20 rows high and 40 rows apart across a page 1000 columns wide.
-  // Descending 50 rows over the width, a row meets the letters of one line near the left edge
-  // and of the next near the right edge: the slope is the neighbours'. Descending 10 rows, a
-  // row stays in one line and its letters give the slope.
-  for (int descent : {50, -50, 10}) {
-    job_fixture f;
-    page pg(1000, 420);
-    for (int line = 0; line < 8; line++)
-      for (int i = 0; i < 70; i++) {
-        const int x0 = 5 + 14 * i, y0 = 60 + 40 * line + descent * x0 / 1000;
-        pg.ink(x0, y0, x0 + 9, y0 + 19);
-      }
-    scan(f, pg);
-    detect_rotation_angle(&f.job);
-    EXPECT_NEAR(f.job.res.lines.dy, descent, 2) << descent;
-  }
+  // Eight lines across the page. Descending 50 rows over the width, a row meets the letters of
+  // one line near the left edge and of the next near the right edge: the slope is the
+  // neighbours'. Descending 10 rows, a row stays in one line and its letters give the slope.
+  for (int descent : {50, -50, 10})
+    EXPECT_NEAR(slope_of_lines(420, 8, 70, 5, 60, descent), descent, 2) << descent;
 }
 
 TEST(DetectRotationAngle, ALevelRuleLongerThanHalfAWidePageSkipsTheRowScan) {
