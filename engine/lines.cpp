@@ -355,8 +355,52 @@ struct line_search {
       lastm4 = std::max(lastm4, m.m4);
       y++;
     }
+    add_mark_lines(t.num, l);
     t.num = l;
     if (verbose) std::fprintf(stderr, " - lines= %d", l - 1);
+  }
+
+  // A row of marks standing alone between two lines (the quotes of a docstring in code, a row
+  // of asterisks) starts no line, for no letter stands in it; it is given a line of its own
+  // with the bounds of the line above, where it would otherwise join a line as commas. Two
+  // marks at least, so that a speck left between lines makes no line.
+  void add_mark_lines(int first, int &l) {
+    for (int k = l - 1; k >= first; k--) {
+      if (t.m4[k] == t.m1[k]) continue;
+      const bool last = k + 1 == l;
+      int top = 0, bottom = 0, n = 0, left = 0, right = 0;
+      auto [from, to] = range(by_key, key_of, t.m4[k] + 1, last ? yend : t.m1[k + 1] - 1);
+      for (auto it = from; it != to; ++it) {
+        const box *b = members[*it].b;
+        const int s = shift(b);
+        if (!inside(b) || b->y0 - s <= t.m4[k] || (!last && b->y1 - s >= t.m1[k + 1])) continue;
+        if (b->x0 < t.x0[k] || b->x1 > t.x1[k] || letter_height(b)) continue;
+        // The marks of one row overlap the first one's rows.
+        if (n > 0 && (b->y0 - s > bottom || b->y1 - s < top)) continue;
+        if (n == 0) top = b->y0 - s, bottom = b->y1 - s, left = b->x0, right = b->x1;
+        top = std::min(top, b->y0 - s), bottom = std::max(bottom, b->y1 - s);
+        left = std::min(left, b->x0), right = std::max(right, b->x1);
+        n++;
+      }
+      // Half the small letters' height of white above and below: accents and the pieces of
+      // broken letters stand closer to their lines.
+      const int clear = (t.m3[k] - t.m2[k]) / 2;
+      if (n < 2 || l >= MAXlines || top - t.m4[k] < clear ||
+          (!last && t.m1[k + 1] - bottom < clear))
+        continue;
+      for (int j = l; j > k + 1; j--) {
+        t.m1[j] = t.m1[j - 1], t.m2[j] = t.m2[j - 1], t.m3[j] = t.m3[j - 1];
+        t.m4[j] = t.m4[j - 1], t.x0[j] = t.x0[j - 1], t.x1[j] = t.x1[j - 1];
+      }
+      const int j = k + 1;
+      t.m1[j] = top;
+      t.m2[j] = top + t.m2[k] - t.m1[k];
+      t.m3[j] = top + t.m3[k] - t.m1[k];
+      t.m4[j] = top + t.m4[k] - t.m1[k];
+      t.x0[j] = left, t.x1[j] = right;
+      l++;
+      if (verbose & VERBOSE_LINES) std::fprintf(stderr, "\n# line= %3d m= %4d marks only", j, top);
+    }
   }
 };
 

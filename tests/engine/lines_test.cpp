@@ -198,6 +198,32 @@ TEST(DetectTextLines, ACommaEndingALineOfCapitalsStaysWithIt) {
   }
 }
 
+TEST(DetectTextLines, ARowOfMarksAloneBetweenLinesIsALineOfItsOwn) {
+  // Letters on rows 10 to 29 and 90 to 109; between them ticks 3 x 6 (the quotes of a
+  // docstring). Two or more of them, clear of both lines, make a line between the two; a
+  // single speck, or marks just above the lower line (its accents), make none.
+  struct {
+    int ticks, top;
+    int lines;
+  } cases[] = {{6, 50, 4}, {2, 50, 4}, {1, 50, 3}, {6, 82, 3}};
+  for (const auto &c : cases) {
+    job_fixture f;
+    page pg(200, 140);
+    for (int x = 10; x < 150; x += 14) {
+      pg.ink(x, 10, x + 9, 29);
+      pg.ink(x, 90, x + 9, 109);
+    }
+    for (int i = 0; i < c.ticks; i++) pg.ink(20 + 6 * i, c.top, 22 + 6 * i, c.top + 5);
+    scan(f, pg);
+    detect_text_lines(&pg.p, 0);
+    add_line_info();
+    ASSERT_EQ(f.job.res.lines.num, c.lines) << c.ticks << " " << c.top;
+    if (c.lines == 4)
+      for (box *b : boxes(f.job))
+        if (b->y1 - b->y0 == 5) EXPECT_EQ(b->line, 2) << c.ticks;
+  }
+}
+
 TEST(DetectTextLines, BoxesOfAtMostFiveRowsMakeNoLine) {
   job_fixture f;
   page pg(100, 40);
