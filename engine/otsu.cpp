@@ -1,7 +1,10 @@
 #include "engine/otsu.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+
+#include "engine/pixel.h"
 
 namespace tavu {
 
@@ -88,9 +91,17 @@ int thresholding(unsigned char *image, int /*rows*/, int cols, int x0, int y0, i
     if (nv < 0) nv = 0;
     map[v] = static_cast<unsigned char>(nv);
   }
+  // Where white stays white, runs of eight white bytes (most of a page's paper) are passed
+  // over without a look-up.
+  const bool white_stays = map[255] == 255;
   for (int y = y0; y < y0 + dy; y++) {
     unsigned char *row = image + static_cast<long>(y) * cols;
-    for (int x = x0; x < x0 + dx; x++) row[x] = map[row[x]];
+    int x = x0;
+    for (; x + 8 <= x0 + dx; x += 8) {
+      if (white_stays && load_8(row + x) == ~std::uint64_t{0}) continue;
+      for (int k = 0; k < 8; k++) row[x + k] = map[row[x + k]];
+    }
+    for (; x < x0 + dx; x++) row[x] = map[row[x]];
   }
   return t;
 }
