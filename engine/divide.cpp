@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -217,11 +218,19 @@ void divide(job_t *job, box *b, int cs, int whole) {
     box left, right;
     code_t cl, cr;
   };
+  // The pieces of each column tried so far: the later tries of a cell meet the same columns.
+  std::map<int, cut> tried;
   auto read_cut = [&](int xc, cut &c) {
-    c.left = working_copy(b, x0, xc);
-    c.right = working_copy(b, xc + 1, x1);
-    c.cl = whatletter(&c.left, cs, 0);
-    c.cr = whatletter(&c.right, cs, 0);
+    auto known = tried.find(xc);
+    if (known == tried.end()) {
+      cut fresh;
+      fresh.left = working_copy(b, x0, xc);
+      fresh.right = working_copy(b, xc + 1, x1);
+      fresh.cl = whatletter(&fresh.left, cs, 0);
+      fresh.cr = whatletter(&fresh.right, cs, 0);
+      known = tried.emplace(xc, fresh).first;
+    }
+    c = known->second;
     if (verbose & VERBOSE_SHAPES)
       std::fprintf(stderr, " x c12 =%2d %s %s. (%3d) (%3d)\n", xc - x0, decode(c.cl, FORMAT_ASCII),
                    decode(c.cr, FORMAT_ASCII), testac(&c.left, c.cl), testac(&c.right, c.cr));
