@@ -75,6 +75,14 @@ int o_like(list_t *boxes, const box *p, const box *n) {
   };
   const box *l = beyond(p, true), *r = beyond(n, false);
   if ((l && wisdigit(l->c)) || (r && wisdigit(r->c))) return '0';
+  // A word of O-like glyphs alone between two numbers ("20079 OO 980860") is a number.
+  auto next_word = [&](const box *x, bool left) {
+    const box *y = static_cast<const box *>(left ? list_prev(boxes, const_cast<box *>(x))
+                                                 : list_next(boxes, const_cast<box *>(x)));
+    return x->c == CODE_SPACE ? y : nullptr;
+  };
+  const box *lw = l ? next_word(l, true) : nullptr, *rw = r ? next_word(r, false) : nullptr;
+  if (lw && rw && wisdigit(lw->c) && wisdigit(rw->c)) return '0';
   if (wisalpha(n->c) && (wisspace(p->c) || wisalpha(p->c))) return 'O';
   return 0;
 }

@@ -104,6 +104,8 @@ TEST(Context, OLikeGlyphs) {
       {"B", {'O', 99}, {'0', 99}, "OK", 'O'},    // in a run of them inside a word
       {"(O", {'O', 99}, {'0', 99}, "..2", '0'},  // before the two points of a range
       {" ", {'O', 99}, {'0', 99}, "...2", 'O'},  // an ellipsis is no range
+      {"9 O", {'O', 99}, {'0', 99}, " 9", '0'},  // a word of them between numbers
+      {"a O", {'O', 99}, {'0', 99}, " 9", 'O'},  // after a word
   };
   for (const auto &c : cases) {
     text_row t;
