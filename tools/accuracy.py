@@ -198,8 +198,8 @@ def main():
     args = parser.parse_args()
 
     engines = [("tavu", [args.tavu, *args.options, "{image}"])]
-    for spec in args.engine:
-        label, _, template = spec.partition("=")
+    for engine in args.engine:
+        label, _, template = engine.partition("=")
         engines.append((label, template))
     subset_of = subsets(args.folder)
     chosen = [(image, base) for image, base in pages(args.folder)

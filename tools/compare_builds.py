@@ -54,10 +54,10 @@ def build_revision(rev):
     return program
 
 
-def program_of(spec):
-    if os.path.isfile(spec) and os.access(spec, os.X_OK):
-        return os.path.abspath(spec)
-    return build_revision(spec)
+def program_of(given):
+    if os.path.isfile(given) and os.access(given, os.X_OK):
+        return os.path.abspath(given)
+    return build_revision(given)
 
 
 def images(paths, scratch):

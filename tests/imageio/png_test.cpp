@@ -14,7 +14,7 @@ namespace {
 using bytes = std::vector<unsigned char>;
 
 // A PNG to write: samples are the rows as libpng takes them, packed, row after row.
-struct png_spec {
+struct png_recipe {
   int w, h, color_type, bit_depth;
   bytes samples;
   bool interlaced = false;
@@ -29,7 +29,7 @@ void append(png_structp png, png_bytep data, png_size_t n) {
   out->insert(out->end(), data, data + n);
 }
 
-bytes write_png(const png_spec &s) {
+bytes write_png(const png_recipe &s) {
   bytes out;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
@@ -87,7 +87,7 @@ void set_big_endian(bytes &file, std::size_t at, std::uint32_t v) {
 TEST(Png, EveryKindOfSampleBecomesGrey) {
   const struct {
     const char *what;
-    png_spec spec;
+    png_recipe recipe;
     bytes grey;
   } cases[] = {
       {"grey", {4, 1, PNG_COLOR_TYPE_GRAY, 8, {0, 17, 200, 255}}, {0, 17, 200, 255}},
@@ -118,8 +118,8 @@ TEST(Png, EveryKindOfSampleBecomesGrey) {
   };
   for (const auto &c : cases) {
     read_page page;
-    page.res = tavu::read_png(write_png(c.spec), &page.image, 0);
-    ASSERT_EQ(page.image.x, c.spec.w) << c.what;
+    page.res = tavu::read_png(write_png(c.recipe), &page.image, 0);
+    ASSERT_EQ(page.image.x, c.recipe.w) << c.what;
     ASSERT_EQ(page.image.y, 1) << c.what;
     EXPECT_EQ(page.image.bpp, 1);
     EXPECT_EQ(page.row(0), c.grey) << c.what;
@@ -127,34 +127,35 @@ TEST(Png, EveryKindOfSampleBecomesGrey) {
 }
 
 // A grey page whose neighbouring values differ every way, so that each filter has work.
-png_spec grey_page(int filters) {
-  png_spec spec{37, 23, PNG_COLOR_TYPE_GRAY, 8, {}};
+png_recipe grey_page(int filters) {
+  png_recipe recipe{37, 23, PNG_COLOR_TYPE_GRAY, 8, {}};
   for (int y = 0; y < 23; ++y)
     for (int x = 0; x < 37; ++x)
-      spec.samples.push_back(static_cast<unsigned char>(x * 37 + y * 91 + x * y * 13));
-  spec.filters = filters;
-  return spec;
+      recipe.samples.push_back(static_cast<unsigned char>(x * 37 + y * 91 + x * y * 13));
+  recipe.filters = filters;
+  return recipe;
 }
 
 TEST(Png, GreyPagesReadWhateverTheirFilters) {
   for (int filters : {PNG_FILTER_NONE, PNG_FILTER_SUB, PNG_FILTER_UP, PNG_FILTER_AVG,
                       PNG_FILTER_PAETH, PNG_ALL_FILTERS}) {
-    png_spec spec = grey_page(filters);
+    png_recipe recipe = grey_page(filters);
     read_page page;
-    tavu::read_png(write_png(spec), &page.image, 0);
+    tavu::read_png(write_png(recipe), &page.image, 0);
     ASSERT_EQ(page.image.x, 37);
     ASSERT_EQ(page.image.y, 23);
-    EXPECT_EQ(bytes(page.image.p, page.image.p + 37 * 23), spec.samples) << filters;
+    EXPECT_EQ(bytes(page.image.p, page.image.p + 37 * 23), recipe.samples) << filters;
   }
 }
 
 TEST(Png, ColourDepthsTransparencyAndDamage) {
-  const png_spec others[] = {
+  const png_recipe others[] = {
       {2, 1, PNG_COLOR_TYPE_RGB, 8, {255, 0, 0, 10, 20, 30}},
       {2, 1, PNG_COLOR_TYPE_GRAY, 16, {0x12, 0xab, 0xff, 0x01}},
       {9, 1, PNG_COLOR_TYPE_GRAY, 1, {0x80, 0x80}},
   };
-  for (const png_spec &spec : others) EXPECT_EQ(reason(write_png(spec)), "read") << spec.color_type;
+  for (const png_recipe &recipe : others)
+    EXPECT_EQ(reason(write_png(recipe)), "read") << recipe.color_type;
   // A grey page with a transparent value, a wrong checksum, its data cut short.
   bytes file = write_png(grey_page(0));
   bytes with_transparency = file;
@@ -176,32 +177,32 @@ TEST(Png, ColourDepthsTransparencyAndDamage) {
 }
 
 TEST(Png, InterlacedPagesReadLikeOthers) {
-  png_spec spec{13, 11, PNG_COLOR_TYPE_GRAY, 8, {}};
-  for (int i = 0; i < 13 * 11; ++i) spec.samples.push_back(static_cast<unsigned char>(i * 7));
+  png_recipe recipe{13, 11, PNG_COLOR_TYPE_GRAY, 8, {}};
+  for (int i = 0; i < 13 * 11; ++i) recipe.samples.push_back(static_cast<unsigned char>(i * 7));
   read_page plain, interlaced;
-  tavu::read_png(write_png(spec), &plain.image, 0);
-  spec.interlaced = true;
-  tavu::read_png(write_png(spec), &interlaced.image, 0);
+  tavu::read_png(write_png(recipe), &plain.image, 0);
+  recipe.interlaced = true;
+  tavu::read_png(write_png(recipe), &interlaced.image, 0);
   for (int y = 0; y < 11; ++y) EXPECT_EQ(plain.row(y), interlaced.row(y)) << y;
   EXPECT_EQ(plain.row(10)[12], static_cast<unsigned char>(142 * 7));
 }
 
 TEST(Png, KeepsTheResolutionOfTheFile) {
-  png_spec spec{1, 1, PNG_COLOR_TYPE_GRAY, 8, {0}};
+  png_recipe recipe{1, 1, PNG_COLOR_TYPE_GRAY, 8, {0}};
   read_page page;
-  page.res = tavu::read_png(write_png(spec), &page.image, 0);
+  page.res = tavu::read_png(write_png(recipe), &page.image, 0);
   EXPECT_EQ(page.res.x, 0);
-  spec.per_metre = 11811;  // 300 dpi
+  recipe.per_metre = 11811;  // 300 dpi
   read_page dense;
-  dense.res = tavu::read_png(write_png(spec), &dense.image, 0);
+  dense.res = tavu::read_png(write_png(recipe), &dense.image, 0);
   EXPECT_EQ(dense.res.x, 300);
   EXPECT_EQ(dense.res.y, 300);
 }
 
 TEST(Png, RefusesDamagedAndOversizedFiles) {
-  png_spec spec{40, 40, PNG_COLOR_TYPE_GRAY, 8, bytes(1600)};
-  for (int i = 0; i < 1600; ++i) spec.samples[i] = static_cast<unsigned char>(i * 31);
-  const bytes file = write_png(spec);
+  png_recipe recipe{40, 40, PNG_COLOR_TYPE_GRAY, 8, bytes(1600)};
+  for (int i = 0; i < 1600; ++i) recipe.samples[i] = static_cast<unsigned char>(i * 31);
+  const bytes file = write_png(recipe);
   EXPECT_EQ(reason(bytes(file.begin(), file.begin() + file.size() / 2)),
             "truncated or damaged PNG image");
   // The end chunk is not needed.
