@@ -15,7 +15,7 @@ namespace tavu {
 
 namespace {
 
-// Pending work of one fill; a push that does not fit is dropped.
+// Pending work a fill holds at most.
 constexpr int FILL_STACK_SIZE = 1023;
 
 // Set once a fill has dropped work; the warning is written once per process.
@@ -32,6 +32,46 @@ struct position {
   int x, y;
 };
 
+// Pending work of one fill, in the fill's frame: a fill is too small a job to ask the heap for
+// room. A push that does not fit is dropped, and the warning written at the end.
+struct fill_stack {
+  position at[FILL_STACK_SIZE];
+  int top = 0;
+  bool overflow = false;
+  void push(int x, int y) {
+    if (top >= FILL_STACK_SIZE) {
+      overflow = true;
+      return;
+    }
+    at[top++] = {x, y};
+  }
+  bool empty() const { return top == 0; }
+  position pop() { return at[--top]; }
+  ~fill_stack() {
+    if (overflow) warn_fill_overflow();
+  }
+};
+
+// The corners a fill across diagonals passes, above and below a run of row y: before its first
+// pixel x, the pixel left of x where x itself is of the other class; after its end x, the pixel
+// at x where the two pixels between them are of the other class.
+template <class OfClass, class Done, class Push>
+void corner_before(int x, int y, int height, OfClass of_class, Done done, Push push) {
+  for (int k = -1; k <= 1; k += 2) {
+    if (y + k < 0 || y + k >= height) continue;
+    if (!of_class(x, y + k) && of_class(x - 1, y + k) && !done(x - 1, y + k)) push(x - 1, y + k);
+  }
+}
+template <class OfClass, class Done, class Push>
+void corner_after(int x, int y, int height, OfClass of_class, Done done, Push push) {
+  for (int k = -1; k <= 1; k += 2) {
+    if (y + k < 0 || y + k >= height) continue;
+    if (of_class(x - 1, y) && !of_class(x, y) && !of_class(x - 1, y + k) && of_class(x, y + k) &&
+        !done(x, y + k))
+      push(x, y + k);
+  }
+}
+
 // How a fill reads the class of a pixel: through pixel(), or, in an image that needs no filter,
 // straight from its bytes. Positions left of the image (x = -1) read as outside.
 struct filtered_values {
@@ -45,8 +85,7 @@ struct plain_values {
   }
 };
 
-// The scan-line fill. The stack lives in the fill's frame: a fill is too small a job to ask
-// the heap for room.
+// The scan-line fill.
 template <class Values>
 int fill(pix *p, Values value, int x, int y, int *x0, int *x1, int *y0, int *y1, int cs, int mask,
          int diag) {
@@ -58,34 +97,20 @@ int fill(pix *p, Values value, int x, int y, int *x0, int *x1, int *y0, int *y1,
   const bool light = value(x, y) >= cs;  // the class of the start pixel
   auto of_class = [&](int cx, int cy) { return (value(cx, cy) >= cs) == light; };
   auto filled = [&](int fx, int fy) { return (byte(fx, fy) & mask) == mask; };
-  position stack[FILL_STACK_SIZE];
-  int top = 0;
-  bool overflow = false;
-  auto push = [&](int px, int py) {
-    if (top >= FILL_STACK_SIZE) {
-      overflow = true;
-      return;
-    }
-    stack[top++] = {px, py};
-  };
+  fill_stack stack;
+  auto push = [&](int px, int py) { stack.push(px, py); };
   const unsigned char marks = static_cast<unsigned char>(mask & MARK_BITS);
   int count = 0;
   push(x, y);
-  while (top > 0) {
-    position at = stack[--top];
+  while (!stack.empty()) {
+    position at = stack.pop();
     x = at.x;
     y = at.y;
     if (y < *y0) *y0 = y;
     if (y > *y1) *y1 = y;
     while (x > 0 && of_class(x - 1, y)) x--;
     if (filled(x, y)) continue;
-    if (diag && x >= 2) {
-      for (int k = -1; k <= 1; k += 2) {
-        if (y + k < 0 || y + k >= height) continue;
-        if (!of_class(x, y + k) && of_class(x - 1, y + k) && !filled(x - 1, y + k))
-          push(x - 1, y + k);
-      }
-    }
+    if (diag && x >= 2) corner_before(x, y, height, of_class, filled, push);
     if (x < *x0) *x0 = x;
     while (x < width && of_class(x, y)) {
       byte(x, y) |= marks;
@@ -99,16 +124,8 @@ int fill(pix *p, Values value, int x, int y, int *x0, int *x1, int *y0, int *y1,
       }
       x++;
     }
-    if (diag && x >= 2 && x < width) {
-      for (int k = -1; k <= 1; k += 2) {
-        if (y + k < 0 || y + k >= height) continue;
-        if (of_class(x - 1, y) && !of_class(x, y) && !of_class(x - 1, y + k) &&
-            of_class(x, y + k) && !filled(x, y + k))
-          push(x, y + k);
-      }
-    }
+    if (diag && x >= 2 && x < width) corner_after(x, y, height, of_class, filled, push);
   }
-  if (overflow) warn_fill_overflow();
   return count;
 }
 
@@ -200,20 +217,13 @@ int window_bits::fill(int x, int y, int *x0, int *x1, int *y0, int *y1, int diag
   if (x < 0 || y < 0 || x >= width || y >= height || is_visited(x, y)) return 0;
   const bool light = !is_dark(x, y);
   auto of_fill_class = [&](int cx, int cy) { return is_dark(cx, cy) != light; };
-  position stack[FILL_STACK_SIZE];
-  int top = 0;
-  bool overflow = false;
-  auto push = [&](int px, int py) {
-    if (top >= FILL_STACK_SIZE) {
-      overflow = true;
-      return;
-    }
-    stack[top++] = {px, py};
-  };
+  auto is_visited_at = [&](int vx, int vy) { return is_visited(vx, vy); };
+  fill_stack stack;
+  auto push = [&](int px, int py) { stack.push(px, py); };
   int count = 0;
   push(x, y);
-  while (top > 0) {
-    position at = stack[--top];
+  while (!stack.empty()) {
+    position at = stack.pop();
     x = at.x;
     y = at.y;
     if (y < *y0) *y0 = y;
@@ -228,13 +238,7 @@ int window_bits::fill(int x, int y, int *x0, int *x1, int *y0, int *y1, int diag
       x = 64 * i;
     }
     if (is_visited(x, y)) continue;
-    if (diag && x >= 2) {
-      for (int k = -1; k <= 1; k += 2) {
-        if (y + k < 0 || y + k >= height) continue;
-        if (!of_fill_class(x, y + k) && of_fill_class(x - 1, y + k) && !is_visited(x - 1, y + k))
-          push(x - 1, y + k);
-      }
-    }
+    if (diag && x >= 2) corner_before(x, y, height, of_fill_class, is_visited_at, push);
     if (x < *x0) *x0 = x;
     // The run ends before the next pixel of the other class, or at the edge.
     int end = width;
@@ -266,16 +270,8 @@ int window_bits::fill(int x, int y, int *x0, int *x1, int *y0, int *y1, int diag
     count += end - x;
     if (end - 1 > *x1) *x1 = end - 1;
     x = end;
-    if (diag && x >= 2 && x < width) {
-      for (int k = -1; k <= 1; k += 2) {
-        if (y + k < 0 || y + k >= height) continue;
-        if (of_fill_class(x - 1, y) && !of_fill_class(x, y) && !of_fill_class(x - 1, y + k) &&
-            of_fill_class(x, y + k) && !is_visited(x, y + k))
-          push(x, y + k);
-      }
-    }
+    if (diag && x >= 2 && x < width) corner_after(x, y, height, of_fill_class, is_visited_at, push);
   }
-  if (overflow) warn_fill_overflow();
   return count;
 }
 
