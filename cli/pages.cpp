@@ -11,6 +11,7 @@
 
 #include "cli/input.h"
 #include "engine/job.h"
+#include "imageio/modules.h"
 #include "imageio/pcx.h"
 #include "imageio/png.h"
 #include "imageio/pnm.h"
@@ -70,12 +71,12 @@ bool is_pnm_or_pcx(int first) {
 void find_pages(input_file *in, const char *format, int verbose) {
   const file_bytes file(in->bytes);
   if (in->kind == input_kind::pdf) {
-    in->pdf = open_pdf(file, verbose);
-    in->pages = pdf_page_count(in->pdf);
+    in->pdf = pdf_module().open(file, verbose);
+    in->pages = pdf_module().page_count(in->pdf);
     return;
   }
   if (in->kind != input_kind::image) return;
-  in->image = leptonica_pages(file);
+  in->image = image_module().pages(file);
   in->pages = in->image.count;
   if (in->image.damage.empty()) return;
   const std::string reason = "damaged " + std::string(format) + " image: " + in->image.damage;
@@ -121,29 +122,29 @@ void read_input(std::FILE *f, input_file *in, int verbose) {
     return;
   }
   read_more(f, HEAD_BYTES, in);
-  const file_bytes head(in->bytes);
-  const char *format = nullptr;
-  if (is_pdf(head)) {
-    in->kind = input_kind::pdf;
-  } else if (is_png(head)) {
-    in->kind = input_kind::png;
-  } else if ((format = leptonica_format(head))) {
-    in->kind = input_kind::image;
-  } else if (in->name != "-" && testsuffix(in->name.c_str())) {
-    // The converter reads the file itself.
-    in->kind = input_kind::converter;
-    in->bytes = {};
-    return;
-  } else {
-    // The PNM reader says what is wrong with it.
-    std::FILE *rest = fmemopen(in->bytes.data(), in->bytes.size(), "rb");
-    if (!rest) unreadable(*in, -1, std::strerror(errno));
-    file_ptr closing(rest);
-    readpgm_file(rest, &in->page, verbose);
-    return;
-  }
-  read_rest(f, in);
   try {
+    const file_bytes head(in->bytes);
+    const char *format = nullptr;
+    if (is_pdf(head)) {
+      in->kind = input_kind::pdf;
+    } else if (is_png(head)) {
+      in->kind = input_kind::png;
+    } else if ((format = image_module().format(head))) {
+      in->kind = input_kind::image;
+    } else if (in->name != "-" && testsuffix(in->name.c_str())) {
+      // The converter reads the file itself.
+      in->kind = input_kind::converter;
+      in->bytes = {};
+      return;
+    } else {
+      // The PNM reader says what is wrong with it.
+      std::FILE *rest = fmemopen(in->bytes.data(), in->bytes.size(), "rb");
+      if (!rest) unreadable(*in, -1, std::strerror(errno));
+      file_ptr closing(rest);
+      readpgm_file(rest, &in->page, verbose);
+      return;
+    }
+    read_rest(f, in);
     find_pages(in, format, verbose);
   } catch (const image_error &e) {
     unreadable(*in, -1, e.what());
@@ -165,9 +166,9 @@ page_resolution read_page(input_file &in, int index, int dpi, pix *p, int verbos
       case input_kind::png:
         return read_png(in.bytes, p, verbose);
       case input_kind::image:
-        return read_leptonica_page(in.bytes, in.image, index, p, verbose);
+        return image_module().read(in.bytes, in.image, index, p, verbose);
       case input_kind::pdf:
-        return render_pdf_page(in.pdf, index, dpi, p);
+        return pdf_module().render(in.pdf, index, dpi, p);
     }
   } catch (const image_error &e) {
     unreadable(in, index, e.what());

@@ -13,6 +13,8 @@
 #include <string>
 #include <unordered_set>
 
+#include "imageio/modules.h"
+
 namespace tavu {
 
 namespace {
@@ -299,3 +301,6 @@ page_resolution read_leptonica_page(file_bytes file, const image_pages &pages, i
 }
 
 }  // namespace tavu
+
+const tavu::image_reader tavu_image_reader{tavu::leptonica_format, tavu::leptonica_pages,
+                                           tavu::read_leptonica_page};

@@ -6,7 +6,6 @@
 #include <poppler-page-renderer.h>
 #include <poppler-page.h>
 
-#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -14,13 +13,12 @@
 #include <cstring>
 #include <string>
 
+#include "imageio/modules.h"
+
 namespace tavu {
 
 namespace {
 
-// Readers accept the header anywhere in the first kilobyte, after junk a mailer or a printer
-// put before it.
-constexpr std::size_t PDF_HEADER_WINDOW = 1024;
 constexpr double POINTS_PER_INCH = 72.0;
 
 void show_poppler_message(const std::string &message, void *) {
@@ -36,25 +34,18 @@ long long rendered_pixels(double points, int dpi) {
                                                                     : -1;
 }
 
-}  // namespace
-
-void pdf_close::operator()(poppler::document *doc) const {
+void close_document(poppler::document *doc) {
   delete doc;
 }
 
-bool is_pdf(file_bytes file) {
-  static const char header[] = "%PDF-";
-  const std::size_t n = std::min(file.size(), PDF_HEADER_WINDOW);
-  const auto window = file.first(n);
-  return std::search(window.begin(), window.end(), header, header + sizeof header - 1) !=
-         window.end();
-}
+}  // namespace
 
 pdf_document open_pdf(file_bytes file, int verbose) {
   poppler::set_debug_error_function(verbose ? show_poppler_message : drop_poppler_message, nullptr);
   if (file.size() > static_cast<std::size_t>(INT_MAX)) throw image_error("PDF document too large");
   pdf_document doc(poppler::document::load_from_raw_data(
-      reinterpret_cast<const char *>(file.data()), static_cast<int>(file.size())));
+                       reinterpret_cast<const char *>(file.data()), static_cast<int>(file.size())),
+                   pdf_close{close_document});
   if (!doc) throw image_error("truncated or damaged PDF document");
   if (doc->is_locked()) throw image_error("encrypted PDF document");
   if (doc->pages() < 1) throw image_error("truncated or damaged PDF document: no page found");
@@ -95,3 +86,5 @@ page_resolution render_pdf_page(const pdf_document &doc, int index, int dpi, pix
 }
 
 }  // namespace tavu
+
+const tavu::pdf_reader tavu_pdf_reader{tavu::open_pdf, tavu::pdf_page_count, tavu::render_pdf_page};

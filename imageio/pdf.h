@@ -2,6 +2,8 @@
 // resolution.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <memory>
 
 #include "imageio/page_image.h"
@@ -12,11 +14,24 @@ class document;
 
 namespace tavu {
 
-// Whether the file is a PDF document: "%PDF-" within its first kilobyte.
-bool is_pdf(file_bytes file);
+// Readers accept the header anywhere in the first kilobyte, after junk a mailer or a printer
+// put before it.
+constexpr std::size_t PDF_HEADER_WINDOW = 1024;
 
+// Whether the file is a PDF document: "%PDF-" within its first kilobyte. The programs tell a
+// PDF by it before they load the reader.
+inline bool is_pdf(file_bytes file) {
+  static const char header[] = "%PDF-";
+  const auto window = file.first(std::min(file.size(), PDF_HEADER_WINDOW));
+  return std::search(window.begin(), window.end(), header, header + sizeof header - 1) !=
+         window.end();
+}
+
+// Closes a document with the function of the reader that opened it, which may be a module of
+// its own (imageio/modules.h).
 struct pdf_close {
-  void operator()(poppler::document *doc) const;
+  void (*close)(poppler::document *) = nullptr;
+  void operator()(poppler::document *doc) const { close(doc); }
 };
 // A document loaded once for all its pages; it reads the file's bytes, which must outlive it.
 using pdf_document = std::unique_ptr<poppler::document, pdf_close>;

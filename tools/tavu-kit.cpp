@@ -15,6 +15,7 @@
 
 #include "cli/pages.h"
 #include "engine/job.h"
+#include "imageio/modules.h"
 #include "platform/interface.h"
 #include "platform/streams.h"
 #include "platform/translation.h"
@@ -52,19 +53,6 @@ constexpr const char *HELP =
   std::fprintf(stderr, "tavu-kit: %s: %s (0x%08x)\n", what, status_name(s),
                static_cast<unsigned>(s));
   std::exit(1);
-}
-
-// The add-on built next to tavu-kit, or else the installed one.
-std::string default_addon() {
-  char self[4096];
-  ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-  if (n <= 0) return "TAVUTranslator.so";
-  self[n] = 0;
-  std::string dir(self);
-  dir.erase(dir.rfind('/') + 1);
-  const std::string beside = dir + "TAVUTranslator.so";
-  if (access(beside.c_str(), F_OK) == 0) return beside;
-  return dir + TAVU_ADDON_DIR + "/TAVUTranslator.so";
 }
 
 void put_big_endian(BPositionIO &s, uint32 v) {
@@ -143,7 +131,7 @@ std::unique_ptr<BFile> open_bitmap_stream(const char *name) {
 }  // namespace
 
 int main(int argc, char **argv) {
-  std::string addon = default_addon();
+  std::string addon = tavu::installed_module("TAVUTranslator.so");
   const char *file = nullptr;
   bool config = false;
   bool options = true;

@@ -177,5 +177,21 @@ outcome "bad page list" 2 \
   "tavu: invalid value '3-1' for --pages\nTry 'tavu --help' for more information.\n" \
   --pages 3-1 three.tif
 
+# A program whose reader modules are missing still reads PNM and PNG pages, and names the files
+# it cannot read and why.
+mkdir alone && cp "$bin/tavu" alone/
+count=$((count + 1))
+alone/tavu "$page.pgm" three.tif three.pdf "$page.png" > out.txt 2> err.txt
+got=$?
+join_texts "$page.txt" "$page.txt" > want.txt
+if [ "$got" != 1 ] || ! cmp -s want.txt out.txt ||
+  ! grep -q '^tavu: three.tif: cannot load the image reader: .*tavu-images.so' err.txt ||
+  ! grep -q '^tavu: three.pdf: cannot load the PDF reader: .*tavu-pdf.so' err.txt ||
+  [ "$(wc -l < err.txt)" != 2 ]; then
+  echo "FAIL missing reader modules: status $got"
+  cat err.txt
+  failed=$((failed + 1))
+fi
+
 echo "$count input checks, $failed failures"
 [ "$failed" -eq 0 ]

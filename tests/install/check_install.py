@@ -64,6 +64,7 @@ def install(prefix):
         sys.exit(1)
     for f in [f"{BINDIR}/tavu", f"{BINDIR}/tavu-kit", f"{BINDIR}/TAVUTranslator",
               f"{LIBDIR}/libtavu.so", f"{LIBDIR}/libtavu.so.0", f"{LIBDIR}/tavu/TAVUTranslator.so",
+              f"{LIBDIR}/tavu/tavu-images.so", f"{LIBDIR}/tavu/tavu-pdf.so",
               f"{LIBDIR}/pkgconfig/tavu.pc", f"{INCLUDEDIR}/tavu.h", f"{MANDIR}/man1/tavu.1",
               f"{MANDIR}/man1/tavu-kit.1"]:
         check(os.path.exists(os.path.join(prefix, f)), f"{f} is not installed")
@@ -74,13 +75,22 @@ def install(prefix):
           f"libtavu.so.0 exports more than its interface: {others[:5]}")
 
 
-def installed_programs(prefix, env):
+def installed_programs(prefix, env, scratch):
     page = os.path.join(SOURCE, "samples", "page.png")
     expected = run([os.path.join(BUILD, "bin", "tavu"), page]).stdout
     for program in ("tavu", "tavu-kit"):
         p = run([os.path.join(prefix, BINDIR, program), page], env=env)
         check(p.returncode == 0 and p.stdout == expected,
               f"installed {program} reads the sample page otherwise: {p.stderr}")
+    # The readers of TIFF and PDF are modules the installed program finds relative to itself.
+    from PIL import Image
+    with Image.open(page) as image:
+        for suffix in ("tif", "pdf"):
+            copy = os.path.join(scratch, "page." + suffix)
+            image.save(copy, resolution=300)
+            p = run([os.path.join(prefix, BINDIR, "tavu"), copy], env=env)
+            check(p.returncode == 0 and p.stdout == expected,
+                  f"installed tavu reads the sample page as {suffix} otherwise: {p.stderr}")
 
 
 def manual_pages(prefix):
@@ -150,7 +160,7 @@ def main():
         prefix = os.path.join(scratch, "prefix")
         install(prefix)
         env = {k: v for k, v in os.environ.items() if k not in ("LD_LIBRARY_PATH", "TAVU_LIBRARY")}
-        installed_programs(prefix, env)
+        installed_programs(prefix, env, scratch)
         manual_pages(prefix)
         python_bin = python_environment(scratch)
         # As a user has it after ldconfig and with the prefix on PATH.
