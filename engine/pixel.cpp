@@ -9,6 +9,10 @@
 #include <cstring>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace tavu {
 
 namespace {
@@ -201,8 +205,6 @@ void pixel_row(const pix *p, int x, int y, int n, unsigned char *out) {
   }
 }
 
-namespace {}  // namespace
-
 namespace {
 
 // The 64 bits of a row of words from bit number `bit` on; the row has a spare word.
@@ -211,11 +213,33 @@ std::uint64_t bits_from(const std::uint64_t *row, int bit) {
   return s ? (row[w] >> s) | (row[w + 1] << (64 - s)) : row[w];
 }
 
-// Sets the bits of the byte `eight` into row from bit c on.
-void set_8(std::uint64_t *row, int c, unsigned eight) {
+// Sets the n low bits of `bits` (n at most 32) into row from bit c on.
+void set_bits(std::uint64_t *row, int c, unsigned bits, int n) {
   const int w = c >> 6, s = c & 63;
-  row[w] |= static_cast<std::uint64_t>(eight) << s;
-  if (s > 56) row[w + 1] |= static_cast<std::uint64_t>(eight) >> (64 - s);
+  row[w] |= static_cast<std::uint64_t>(bits) << s;
+  if (s > 64 - n) row[w + 1] |= static_cast<std::uint64_t>(bits) >> (64 - s);
+}
+
+void set_8(std::uint64_t *row, int c, unsigned eight) {
+  set_bits(row, c, eight, 8);
+}
+
+// Of the 16 bytes from v: bit j of dark set where v[j] is below raw_cs (0 < raw_cs <= 256),
+// bit j of light where bit 7 of v[j] is set.
+void bits_of_16(const unsigned char *v, int raw_cs, unsigned &dark, unsigned &light) {
+#if defined(__SSE2__)
+  const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(v));
+  light = static_cast<unsigned>(_mm_movemask_epi8(x));
+  // Unsigned bytes compare as signed ones with their top bits flipped.
+  const __m128i top = _mm_set1_epi8(static_cast<char>(0x80));
+  dark = raw_cs > 255
+             ? 0xFFFF
+             : static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(
+                   _mm_xor_si128(x, top), _mm_set1_epi8(static_cast<char>(raw_cs ^ 0x80)))));
+#else
+  dark = bytes_below(v, raw_cs) | bytes_below(v + 8, raw_cs) << 8;
+  light = high_bits_of_8(load_8(v)) | high_bits_of_8(load_8(v + 8)) << 8;
+#endif
 }
 
 // Rows of bits, `words` words to a row with a spare one.
@@ -300,6 +324,7 @@ void read_window(const pix *p, int x0, int y0, int w, int h, int cs, bit_rows &d
   const bool outside_dark = PIXEL_OUTSIDE < cs;
   // Columns a .. b - 1 of the window lie inside the image.
   const int a = std::clamp(-x0, 0, w), b = std::clamp(p->x - x0, a, w);
+  const unsigned char *image_end = p->p + static_cast<std::ptrdiff_t>(p->x) * p->y;
   for (int r = 0; r < h; r++) {
     std::uint64_t *d = dark.row(r), *l = light ? light->row(r) : nullptr;
     const int y = y0 + r;
@@ -315,20 +340,20 @@ void read_window(const pix *p, int x0, int y0, int w, int h, int cs, bit_rows &d
     }
     outside(0, a);
     outside(b, w);
-    // The bytes of the image, marks and all, eight at a time.
+    // The bytes of the image, marks and all, sixteen at a time.
     const unsigned char *v = p->p + static_cast<std::ptrdiff_t>(y) * p->x + x0;
-    int c = a;
-    for (; c + 8 <= b; c += 8) {
-      if (raw_cs > 0) set_8(d, c, bytes_below(v + c, raw_cs));
-      if (l) set_8(l, c, high_bits_of_8(load_8(v + c)));
-    }
-    if (c < b) {
-      // The last few bytes, padded to eight.
-      unsigned char tail[8] = {};
-      std::memcpy(tail, v + c, b - c);
-      const unsigned keep = (1u << (b - c)) - 1;
-      if (raw_cs > 0) set_8(d, c, bytes_below(tail, raw_cs) & keep);
-      if (l) set_8(l, c, high_bits_of_8(load_8(tail)) & keep);
+    for (int c = a; c < b; c += 16) {
+      const int n = std::min(16, b - c);
+      unsigned char tail[16] = {};
+      const unsigned char *at = v + c;
+      // The last few bytes of the image are padded to sixteen; elsewhere the bytes past the
+      // row's end are read and dropped.
+      if (image_end - at < 16) at = static_cast<const unsigned char *>(std::memcpy(tail, at, n));
+      unsigned dark_bits, light_bits;
+      bits_of_16(at, raw_cs, dark_bits, light_bits);
+      const unsigned keep = (1u << n) - 1;
+      if (raw_cs > 0) set_bits(d, c, dark_bits & keep, 16);
+      if (l) set_bits(l, c, light_bits & keep, 16);
     }
   }
   if (!filter) return;
