@@ -10,18 +10,26 @@ namespace tavu {
 
 int otsu(const unsigned char *image, int /*rows*/, int cols, int x0, int y0, int dx, int dy,
          int flags) {
-  long hist[256] = {};
-  int gmin = 255, gmax = 0;
-  // A few hundred rows describe the grey values of a page well enough.
+  // A few hundred rows describe the grey values of a page well enough. Four histograms, so
+  // that a run of equal bytes does not wait on one counter.
   const int step = dy / 512 + 1;
+  long part[4][256] = {};
   for (int y = 0; y < dy; y += step) {
     const unsigned char *row = image + static_cast<long>(y0 + y) * cols + x0;
-    for (int x = 0; x < dx; x++) {
-      int v = row[x];
-      hist[v]++;
-      if (v < gmin) gmin = v;
-      if (v > gmax) gmax = v;
+    int x = 0;
+    for (; x + 4 <= dx; x += 4) {
+      part[0][row[x]]++;
+      part[1][row[x + 1]]++;
+      part[2][row[x + 2]]++;
+      part[3][row[x + 3]]++;
     }
+    for (; x < dx; x++) part[0][row[x]]++;
+  }
+  long hist[256];
+  int gmin = 255, gmax = 0;
+  for (int k = 0; k < 256; k++) {
+    hist[k] = part[0][k] + part[1][k] + part[2][k] + part[3][k];
+    if (hist[k]) gmin = std::min(gmin, k), gmax = k;
   }
   long n = 0;
   long double s = 0;
