@@ -217,21 +217,21 @@ struct packed_boxes {
   std::vector<std::uint64_t> scratch;  // for the comparisons
   packed_boxes(const std::vector<box *> &all, const pix *page, int threshold)
       : boxes(all), p(page), cs(threshold), packed(all.size()), done(all.size(), false) {}
+  // Each box is packed once, when it is first needed.
   const packed_box &operator[](int i) {
     if (!done[i]) {
-      packed[i] = pack(i);
+      packed[i] = pack_for_partners(p, boxes[i], cs);
       done[i] = true;
     }
     return packed[i];
   }
-  packed_box pack(int i) const { return done[i] ? packed[i] : pack_for_partners(p, boxes[i], cs); }
   // What a comparison with box i as the second box reads of it, with its size and whether it
   // keeps out of the zones the penalties look at: when the first box is no larger, its frame
   // and the neighbours' margin around it; with `wide`, all that a comparison with a box of
   // nearly its size reads. Boxes that read alike lie equally far from every such first box.
-  std::vector<std::uint64_t> read_by_partners(int i, bool wide) const {
+  std::vector<std::uint64_t> read_by_partners(int i, bool wide) {
     const box *b = boxes[i];
-    const packed_box k = pack(i);
+    const packed_box &k = (*this)[i];
     std::vector<std::uint64_t> key{
         static_cast<std::uint64_t>(width(b)) << 32 | static_cast<std::uint32_t>(height(b)),
         static_cast<std::uint64_t>((2 * b->y1 < b->m3 + b->m4) | (2 * b->y0 < b->m1 + b->m2) << 1)};
@@ -273,15 +273,14 @@ struct model_index {
     for (std::uint64_t w : key) hash = (hash ^ w) * 0x100000001B3 + (hash >> 29);
     return hash;
   }
-  model_index(const std::vector<box *> &boxes, const packed_boxes &packed)
+  model_index(const std::vector<box *> &boxes, packed_boxes &packed)
       : is_model(boxes.size(), false) {
     for (int i = 0; i < static_cast<int>(boxes.size()); i++) update(boxes, packed, i);
   }
   // Finds (or with now makes) the entry of the list that box i reads like, adds i to it or
   // takes it out; true when the entry is left empty.
   template <class Entry>
-  static Entry *place(std::vector<Entry> &list, const packed_boxes &packed, int i, bool wide,
-                      bool now) {
+  static Entry *place(std::vector<Entry> &list, packed_boxes &packed, int i, bool wide, bool now) {
     const std::vector<std::uint64_t> key = packed.read_by_partners(i, wide);
     const std::uint64_t hash = hash_of(key);
     auto found = std::find_if(list.begin(), list.end(), [&](const Entry &e) {
@@ -298,7 +297,7 @@ struct model_index {
       std::erase(places, i);
     return &*found;
   }
-  void update(const std::vector<box *> &boxes, const packed_boxes &packed, int i) {
+  void update(const std::vector<box *> &boxes, packed_boxes &packed, int i) {
     const bool now = model(boxes[i]);
     if (now == is_model[i]) return;
     is_model[i] = now;
