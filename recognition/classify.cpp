@@ -72,15 +72,18 @@ void find_reference(const box *b, const pix *p, int cs, int &rx, int &ry) {
 void erase_neighbours(const box *b, pix *cell, int cs, int rx, int ry) {
   const pix *page = b->p;
   const int dx = cell->x;
+  bool touched = false;
   for (int y = b->y0; y <= b->y1; y++) {
     const int cy = y - b->y0;
     if (b->x0 > 0 && pixel(page, b->x0 - 1, y) < cs && pixel(page, b->x0, y) < cs &&
         !(marked(cell, 0, cy) & MARK_NEIGHBOUR))
-      mark_nn(cell, 0, cy, cs, MARK_NEIGHBOUR);
+      touched = true, mark_nn(cell, 0, cy, cs, MARK_NEIGHBOUR);
     if (b->x1 < page->x - 1 && pixel(page, b->x1 + 1, y) < cs && pixel(page, b->x1, y) < cs &&
         !(marked(cell, dx - 1, cy) & MARK_NEIGHBOUR))
-      mark_nn(cell, dx - 1, cy, cs, MARK_NEIGHBOUR);
+      touched = true, mark_nn(cell, dx - 1, cy, cs, MARK_NEIGHBOUR);
   }
+  // Nothing enters from the sides, so nothing is removed; the marks are read nowhere else.
+  if (!touched) return;
   mark_nn(cell, rx - b->x0, ry - b->y0, cs, MARK_OWN);
   for (int y = 0; y < cell->y; y++)
     for (int x = 0; x < dx; x++)
