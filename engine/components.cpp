@@ -208,7 +208,82 @@ struct window_bits {
     int x0 = x, x1 = x, y0 = y, y1 = y;
     return fill(x, y, &x0, &x1, &y0, &y1, diag);
   }
+  bool visit_border_light();
 };
+
+// Each light run that a fill without the diagonal steps visits pushes at most one pixel for
+// each run it touches in the rows above and below: a fill pushes at most four times the
+// number of light runs, and once more at its start. Below this many runs no fill of the window
+// can drop work.
+constexpr int MOST_RUNS_FOR_FLOOD = (FILL_STACK_SIZE - 1) / 4;
+
+// The light bits of row y reachable along the row from those of v (words of the row).
+void close_along_row(const std::uint64_t *light, std::uint64_t *v, int words) {
+  std::uint64_t carry = 0;
+  for (int i = 0; i < words; i++) {
+    std::uint64_t g = v[i] | (carry & light[i]), p = light[i];
+    for (int s = 1; s < 64; s *= 2) g |= p & (g << s), p &= p << s;
+    v[i] = g;
+    carry = g >> 63;
+  }
+  carry = 0;
+  for (int i = words - 1; i >= 0; i--) {
+    std::uint64_t g = v[i] | ((carry << 63) & light[i]), p = light[i];
+    for (int s = 1; s < 64; s *= 2) g |= p & (g >> s), p &= p >> s;
+    v[i] = g;
+    carry = g & 1;
+  }
+}
+
+// Marks visited what the fills from every light pixel of the window's border visit, without
+// the diagonal steps: the light pixels joined to the border by steps along rows and columns.
+// The rows are closed word by word, and swept down and up until nothing changes. False, with
+// nothing visited, when the window has too many light runs to be sure that the fills would
+// not have dropped work.
+bool window_bits::visit_border_light() {
+  const int w = dark.w, h = dark.h, words = dark.words;
+  std::vector<std::uint64_t> light(dark.bits.size(), 0);
+  int runs = 0;
+  for (int y = 0; y < h; y++) {
+    std::uint64_t before = 0;  // the pixel before the word, as a bit 0
+    for (int i = 0; 64 * i < w; i++) {
+      const std::uint64_t l = ~dark.bits[y * words + i] & low_bits(w - 64 * i);
+      light[y * words + i] = l;
+      runs += std::popcount(l & ~(l << 1 | before));
+      before = l >> 63;
+    }
+  }
+  if (runs > MOST_RUNS_FOR_FLOOD) return false;
+  const std::uint64_t first = 1, last = std::uint64_t{1} << ((w - 1) & 63);
+  const int last_word = (w - 1) >> 6;
+  for (int y = 0; y < h; y++) {
+    std::uint64_t *v = &visited[y * words];
+    const std::uint64_t *l = &light[y * words];
+    if (y == 0 || y == h - 1) {
+      for (int i = 0; i < words; i++) v[i] = l[i];
+    } else {
+      v[0] |= l[0] & first;
+      v[last_word] |= l[last_word] & last;
+    }
+    close_along_row(l, v, words);
+  }
+  for (bool changed = true; changed;) {
+    changed = false;
+    auto sweep = [&](int y, int from) {
+      std::uint64_t *v = &visited[y * words];
+      const std::uint64_t *l = &light[y * words], *n = &visited[from * words];
+      bool grows = false;
+      for (int i = 0; i < words; i++) grows |= (l[i] & n[i] & ~v[i]) != 0;
+      if (!grows) return;
+      for (int i = 0; i < words; i++) v[i] |= l[i] & n[i];
+      close_along_row(l, v, words);
+      changed = true;
+    };
+    for (int y = 1; y < h; y++) sweep(y, y - 1);
+    for (int y = h - 2; y >= 0; y--) sweep(y, y + 1);
+  }
+  return true;
+}
 
 // The scan-line fill of frame_nn, a run at a time: the same pushes in the same order, so the
 // stack overflows where a fill reading pixel by pixel would.
@@ -344,13 +419,15 @@ int num_hole(int x0, int x1, int y0, int y1, const pix *p, int cs, holes_t *hole
   auto fill_light = [&](int x, int y) {
     if (!c.is_dark(x, y) && !c.is_visited(x, y)) c.fill(x, y, diag);
   };
-  for (int x = 0; x < dx; x++) {
-    fill_light(x, 0);
-    fill_light(x, dy - 1);
-  }
-  for (int y = 0; y < dy; y++) {
-    fill_light(0, y);
-    fill_light(dx - 1, y);
+  if (diag || !c.visit_border_light()) {
+    for (int x = 0; x < dx; x++) {
+      fill_light(x, 0);
+      fill_light(x, dy - 1);
+    }
+    for (int y = 0; y < dy; y++) {
+      fill_light(0, y);
+      fill_light(dx - 1, y);
+    }
   }
   // In a tiny window even a single light pixel is a hole (the eye of a small e).
   const bool tiny = dx * dy <= 40;
