@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "engine/components.h"
@@ -77,14 +78,20 @@ void thicken_strokes(pix *p, int cs, int rx, int ry) {
       if (last - x <= rx) dst[x] = 1;
     }
   }
-  for (int x = 0; x < w; x++) {
-    for (int y = 0, last = -h - ry - 1; y < h; y++) {
-      if (rows[static_cast<size_t>(y) * w + x]) last = y;
-      if (y - last <= ry) p->p[static_cast<size_t>(y) * w + x] = 0;
-    }
-    for (int y = h - 1, last = 2 * h + ry + 1; y >= 0; y--) {
-      if (rows[static_cast<size_t>(y) * w + x]) last = y;
-      if (last - y <= ry) p->p[static_cast<size_t>(y) * w + x] = 0;
+  // The columns are walked side by side, a row at a time, each with its own last dark row, so
+  // that the page is read in the order it lies in memory.
+  std::vector<int> last(w);
+  for (int pass = 0; pass < 2; pass++) {
+    const bool down = pass == 0;
+    std::fill(last.begin(), last.end(), down ? -h - ry - 1 : 2 * h + ry + 1);
+    for (int i = 0; i < h; i++) {
+      const int y = down ? i : h - 1 - i;
+      const unsigned char *src = rows.data() + static_cast<size_t>(y) * w;
+      unsigned char *dst = p->p + static_cast<size_t>(y) * w;
+      for (int x = 0; x < w; x++) {
+        if (src[x]) last[x] = y;
+        if (std::abs(y - last[x]) <= ry) dst[x] = 0;
+      }
     }
   }
 }
