@@ -249,7 +249,7 @@ bool window_bits::visit_border_light() {
     for (int i = 0; 64 * i < w; i++) {
       const std::uint64_t l = ~dark.bits[y * words + i] & low_bits(w - 64 * i);
       light[y * words + i] = l;
-      runs += std::popcount(l & ~(l << 1 | before));
+      runs += bit_count(l & ~(l << 1 | before));
       before = l >> 63;
     }
   }

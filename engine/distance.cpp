@@ -135,15 +135,6 @@ std::uint64_t low_bits(int n) {
   return n >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1;
 }
 
-// The set bits of x, counted in the word itself: where the processor has no instruction for
-// it, this is quicker than the library's call.
-int bit_count(std::uint64_t x) {
-  x -= (x >> 1) & 0x5555555555555555;
-  x = (x & 0x3333333333333333) + ((x >> 2) & 0x3333333333333333);
-  x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0F;
-  return static_cast<int>((x * 0x0101010101010101) >> 56);
-}
-
 // The distance of b2 from b1 (packed as k1 and k2) when it is below limit; otherwise some value
 // of at least limit. Comparing stops as soon as the rows left cannot bring the distance below
 // the limit. work, when given, grows by the number of pixels compared.

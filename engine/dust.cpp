@@ -1,7 +1,6 @@
 #include "engine/dust.h"
 
 #include <algorithm>
-#include <bit>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
@@ -27,7 +26,7 @@ int dark_pixels(const box *b, int cs) {
   ink_map ink;
   read_ink(ink, b->p, b->x0, b->y0, b->x1 - b->x0 + 1, b->y1 - b->y0 + 1, cs);
   int n = 0;
-  for (std::uint64_t w : ink.bits) n += std::popcount(w);
+  for (std::uint64_t w : ink.bits) n += bit_count(w);
   return n;
 }
 

@@ -102,6 +102,15 @@ inline std::uint64_t load_8(const unsigned char *v) {
   return x;
 }
 
+// The set bits of x, counted in the word itself: where the processor has no instruction for
+// it, this is quicker than the library's call.
+inline int bit_count(std::uint64_t x) {
+  x -= (x >> 1) & 0x5555555555555555;
+  x = (x & 0x3333333333333333) + ((x >> 2) & 0x3333333333333333);
+  x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0F;
+  return static_cast<int>((x * 0x0101010101010101) >> 56);
+}
+
 // Bit j of the result is bit 7 of byte j of x.
 inline unsigned high_bits_of_8(std::uint64_t x) {
   return static_cast<unsigned>((((x & 0x8080808080808080) >> 7) * 0x0102040810204080) >> 56);

@@ -72,7 +72,7 @@ int black_runs(const ink_map &m, int xa, int xb, int y) {
   for (int x = xa; x <= xb; x += 64) {
     const int n = std::min(64, xb - x + 1);
     const std::uint64_t v = ink_at(m, x, y) & low_bits(n);
-    runs += std::popcount(v & ~(v << 1 | before));
+    runs += bit_count(v & ~(v << 1 | before));
     before = v >> (n - 1) & 1;
   }
   return runs;
