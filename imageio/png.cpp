@@ -125,6 +125,11 @@ page_resolution read_with_libpng(file_bytes file, pix *p, int verbose) {
   png_set_read_fn(png, &source, read_bytes);
   // The engine's limits are checked below, with their own message.
   png_set_user_limits(png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
+  // Every byte of the compressed image is checked by its chunk's CRC, so the checksum of the
+  // decompressed bytes finds nothing more, at the cost of a pass over the whole page.
+#ifdef PNG_IGNORE_ADLER32
+  png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+#endif
   pix page{nullptr, 0, 0, 0};
   page_resolution res;
   unsigned char *out = nullptr, *work = nullptr;

@@ -219,8 +219,9 @@ TEST(DetectTextLines, ARowOfMarksAloneBetweenLinesIsALineOfItsOwn) {
     add_line_info();
     ASSERT_EQ(f.job.res.lines.num, c.lines) << c.ticks << " " << c.top;
     if (c.lines == 4)
-      for (box *b : boxes(f.job))
+      for (box *b : boxes(f.job)) {
         if (b->y1 - b->y0 == 5) EXPECT_EQ(b->line, 2) << c.ticks;
+      }
   }
 }
 
