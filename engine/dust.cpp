@@ -252,10 +252,20 @@ int remove_dust(job_t *job) {
 int mean_thickness(const box *b) {
   const int cs = JOB->cfg.cs, w = b->x1 - b->x0 + 1, n = b->y1 - b->y0 - 1;
   if (n <= 0) return 0;
+  // Each row: the white margin from the frame's left edge and the dark run after it, each at
+  // most the frame's width (the run may go on past the frame), as loop() walks them: from
+  // inside the image to its edge. The row is read once, as pixel() reads it.
+  const pix *p = b->p;
+  std::vector<unsigned char> values(std::max(0, std::min(2 * w, p->x - b->x0)));
+  const int k = static_cast<int>(values.size());
   int sum = 0;
   for (int y = b->y0 + 1; y < b->y1; y++) {
-    const int margin = loop(b->p, b->x0, y, w, cs, COLOR_WHITE, RIGHT);
-    sum += loop(b->p, b->x0 + margin, y, w, cs, COLOR_BLACK, RIGHT);
+    if (!inside(p, b->x0, y)) continue;
+    pixel_row(p, b->x0, y, k, values.data());
+    int margin = 0, run = 0;
+    while (margin < w && margin < k && values[margin] >= cs) margin++;
+    while (run < w && margin + run < k && values[margin + run] < cs) run++;
+    sum += run;
   }
   return (sum + n / 2) / n;
 }
