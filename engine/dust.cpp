@@ -9,8 +9,6 @@
 #include <utility>
 #include <vector>
 
-#include "recognition/primitives.h"
-
 namespace tavu {
 
 namespace {
