@@ -134,4 +134,13 @@ inline int current_pixel_filter() {
   return JOB->tmp.filter;
 }
 
+inline const ink_map *job_ink_map(const pix *p, int cs) {
+  const job_t *job = JOB;
+  const ink_map *const *ink = job->tmp.ink;
+  const ink_map *m = ink[0] && ink[0]->p == p   ? ink[0]
+                     : ink[1] && ink[1]->p == p ? ink[1]
+                                                : nullptr;
+  return m && m->cs == cs && m->filter == job->tmp.filter ? m : nullptr;
+}
+
 }  // namespace tavu

@@ -395,6 +395,19 @@ void read_ink(ink_map &m, const pix *p, int x0, int y0, int w, int h, int cs) {
 }
 
 void read_ink_of_copy(ink_map &m, const pix *p, int x0, int y0, int w, int h, int cs) {
+  // Without a filter the copy reads as the image does: a map of the job that holds the
+  // rectangle gives its bits.
+  const ink_map *held = current_pixel_filter() ? nullptr : job_ink_map(p, cs);
+  if (held && held->covers(x0, y0) && held->covers(x0 + w - 1, y0 + h - 1)) {
+    bit_rows dark;
+    dark.reset(w, h);
+    for (int r = 0; r < h; r++)
+      for (int c = 0; c < w; c += 64)
+        dark.row(r)[c >> 6] =
+            bits_from(held->row(y0 + r), x0 - held->x0 + c) & low_bits_below(w - c);
+    into_map(m, p, x0, y0, w, h, cs, dark);
+    return;
+  }
   bit_rows dark, light;
   read_window(p, x0, y0, w, h, cs, dark, &light);
   if (const int filter = current_pixel_filter()) {

@@ -157,6 +157,10 @@ struct ink_map {
   bool dark(int x, int y) const { return row(y)[(x - x0) >> 6] >> ((x - x0) & 63) & 1; }
 };
 
+// The job's ink map of p at threshold cs under the filter now on, or null. The job holds one
+// map of an image at most.
+inline const ink_map *job_ink_map(const pix *p, int cs);
+
 // Makes m the map of the w x h rectangle at (x0, y0) of p at threshold cs.
 void read_ink(ink_map &m, const pix *p, int x0, int y0, int w, int h, int cs);
 // The same for a copy of the rectangle (copybox) as read through the filter: a filter then

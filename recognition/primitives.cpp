@@ -15,24 +15,14 @@ namespace tavu {
 
 namespace {
 
-// The job's ink map of p at threshold cs under the filter now on, or null. The job holds one
-// map of an image at most.
-const ink_map *ink_of(const pix *p, int cs) {
-  const job_t *job = JOB;
-  const ink_map *const *ink = job->tmp.ink;
-  const ink_map *m = ink[0] && ink[0]->p == p   ? ink[0]
-                     : ink[1] && ink[1]->p == p ? ink[1]
-                                                : nullptr;
-  return m && m->cs == cs && m->filter == job->tmp.filter ? m : nullptr;
-}
-
 // Reads black and white from the ink map of the image where it has one, else through pixel().
 struct ink_reader {
   const pix *p;
   int cs;
   const ink_map *m;
 
-  ink_reader(const pix *image, int threshold) : p(image), cs(threshold), m(ink_of(image, cs)) {}
+  ink_reader(const pix *image, int threshold)
+      : p(image), cs(threshold), m(job_ink_map(image, cs)) {}
   bool black(int x, int y) const {
     if (m && m->covers(x, y)) return m->dark(x, y);
     return pixel(p, x, y) < cs;

@@ -220,7 +220,9 @@ TEST(DetectTextLines, ARowOfMarksAloneBetweenLinesIsALineOfItsOwn) {
     ASSERT_EQ(f.job.res.lines.num, c.lines) << c.ticks << " " << c.top;
     if (c.lines == 4)
       for (box *b : boxes(f.job)) {
-        if (b->y1 - b->y0 == 5) EXPECT_EQ(b->line, 2) << c.ticks;
+        if (b->y1 - b->y0 == 5) {
+          EXPECT_EQ(b->line, 2) << c.ticks;
+        }
       }
   }
 }
