@@ -170,47 +170,6 @@ std::uint64_t low_bits(int n) {
   return n <= 0 ? 0 : n >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1;
 }
 
-// A window as the counting fills see it, in bits, so that they leave the page's marks alone
-// and go a run at a time: which of its pixels are dark and which a fill has visited. The fills
-// of a copy of the window read the copy through the pixel filter, so under a filter the window
-// is read twice through it.
-struct window_bits {
-  ink_map dark;  // bit c of row r: the pixel (c, r) of the copy
-  std::vector<std::uint64_t> visited;
-  bool outside_dark;  // what pixel() reads left of the window
-
-  void read(const pix *p, int x0, int x1, int y0, int y1, int cs) {
-    outside_dark = PIXEL_OUTSIDE < cs;
-    read_ink_of_copy(dark, p, x0, y0, x1 - x0 + 1, y1 - y0 + 1, cs);
-    visited.assign(dark.bits.size(), 0);
-  }
-  int width() const { return dark.w; }
-  int height() const { return dark.h; }
-  bool is_dark(int x, int y) const {
-    return x < 0 ? outside_dark : dark.bits[y * dark.words + (x >> 6)] >> (x & 63) & 1;
-  }
-  bool is_visited(int x, int y) const { return visited[y * dark.words + (x >> 6)] >> (x & 63) & 1; }
-  // The pixels of the class `light` in word i of row y (bit 0 the pixel 64 i; the bit of the
-  // column left of the window for before(y, i) with i = 0).
-  std::uint64_t of_class(int y, int i, bool light) const {
-    const std::uint64_t d = dark.bits[y * dark.words + i];
-    return light ? ~d : d;
-  }
-  std::uint64_t visited_word(int y, int i) const { return visited[y * dark.words + i]; }
-  // The class bits of the pixels one column to the left of word i of row y.
-  std::uint64_t left_of(int y, int i, bool light) const {
-    const std::uint64_t carry = i ? of_class(y, i - 1, light) >> 63 : (outside_dark != light);
-    return of_class(y, i, light) << 1 | carry;
-  }
-
-  int fill(int x, int y, int *x0, int *x1, int *y0, int *y1, int diag);
-  int fill(int x, int y, int diag) {
-    int x0 = x, x1 = x, y0 = y, y1 = y;
-    return fill(x, y, &x0, &x1, &y0, &y1, diag);
-  }
-  bool visit_border_light();
-};
-
 // Each light run that a fill without the diagonal steps visits pushes at most one pixel for
 // each run it touches in the rows above and below: a fill pushes at most four times the
 // number of light runs, and once more at its start. Below this many runs no fill of the window
@@ -234,6 +193,8 @@ void close_along_row(const std::uint64_t *light, std::uint64_t *v, int words) {
     carry = g & 1;
   }
 }
+
+}  // namespace
 
 // Marks visited what the fills from every light pixel of the window's border visit, without
 // the diagonal steps: the light pixels joined to the border by steps along rows and columns.
@@ -349,8 +310,6 @@ int window_bits::fill(int x, int y, int *x0, int *x1, int *y0, int *y1, int diag
   }
   return count;
 }
-
-}  // namespace
 
 namespace {
 

@@ -1,6 +1,8 @@
 #include "recognition/classify.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -18,10 +20,6 @@
 namespace tavu {
 
 namespace {
-
-// Marks of the cell: the parts entering from the neighbours, and the glyph's own part.
-constexpr int MARK_NEIGHBOUR = 1;
-constexpr int MARK_OWN = 2;
 
 // The grey that cuts a bottom bar: white at the usual threshold, black above 176.
 constexpr int BAR_CUT_GREY = 176;
@@ -68,28 +66,42 @@ void find_reference(const box *b, const pix *p, int cs, int &rx, int &ry) {
 }
 
 // Removes from the cell what enters it from touching neighbours on the left or right, unless
-// it is connected to the glyph's own reference component.
+// it is connected to the glyph's own reference component. The fills run on the cell's bits;
+// what they visit is what frame_nn's fills of the cell would mark.
 void erase_neighbours(const box *b, pix *cell, int cs, int rx, int ry) {
   const pix *page = b->p;
   const int dx = cell->x;
+  const int diag = JOB->tmp.filter & FILTER_FAX;
+  window_bits neighbour;
   bool touched = false;
+  auto from_side = [&](int x, int y) {
+    if (!touched) neighbour.read_image(cell, cs);
+    touched = true;
+    if (!neighbour.is_visited(x, y)) neighbour.fill(x, y, diag);
+  };
   for (int y = b->y0; y <= b->y1; y++) {
     const int cy = y - b->y0;
     if (b->x0 > 0 && pixel(page, b->x0 - 1, y) < cs && pixel(page, b->x0, y) < cs &&
-        !(marked(cell, 0, cy) & MARK_NEIGHBOUR))
-      touched = true, mark_nn(cell, 0, cy, cs, MARK_NEIGHBOUR);
+        !(touched && neighbour.is_visited(0, cy)))
+      from_side(0, cy);
     if (b->x1 < page->x - 1 && pixel(page, b->x1 + 1, y) < cs && pixel(page, b->x1, y) < cs &&
-        !(marked(cell, dx - 1, cy) & MARK_NEIGHBOUR))
-      touched = true, mark_nn(cell, dx - 1, cy, cs, MARK_NEIGHBOUR);
+        !(touched && neighbour.is_visited(dx - 1, cy)))
+      from_side(dx - 1, cy);
   }
-  // Nothing enters from the sides, so nothing is removed; the marks are read nowhere else.
+  // Nothing enters from the sides, so nothing is removed.
   if (!touched) return;
-  mark_nn(cell, rx - b->x0, ry - b->y0, cs, MARK_OWN);
+  window_bits own = neighbour;
+  std::fill(own.visited.begin(), own.visited.end(), 0);
+  own.fill(rx - b->x0, ry - b->y0, diag);
+  // Row by row, left to right: under a filter an erased pixel changes how the next ones read.
+  const int words = neighbour.dark.words;
   for (int y = 0; y < cell->y; y++)
-    for (int x = 0; x < dx; x++)
-      if (pixel(cell, x, y) < cs &&
-          (marked(cell, x, y) & (MARK_NEIGHBOUR | MARK_OWN)) == MARK_NEIGHBOUR)
-        put(cell, x, y, 0, PIXEL_OUTSIDE);
+    for (int i = 0; i < words; i++)
+      for (std::uint64_t left = neighbour.visited_word(y, i) & ~own.visited_word(y, i); left;
+           left &= left - 1) {
+        const int x = 64 * i + std::countr_zero(left);
+        if (pixel(cell, x, y) < cs) put(cell, x, y, 0, PIXEL_OUTSIDE);
+      }
 }
 
 // A bottom bar that joins two legs (a broken 'n' read as a closed shape) is cut in its middle.
