@@ -178,12 +178,12 @@ constexpr int MOST_RUNS_FOR_FLOOD = (FILL_STACK_SIZE - 1) / 4;
 
 // The light bits of row y reachable along the row from those of v (words of the row).
 void close_along_row(const std::uint64_t *light, std::uint64_t *v, int words) {
+  // Upwards an addition carries each run's lowest reached bit through the rest of the run.
   std::uint64_t carry = 0;
   for (int i = 0; i < words; i++) {
-    std::uint64_t g = v[i] | (carry & light[i]), p = light[i];
-    for (int s = 1; s < 64; s *= 2) g |= p & (g << s), p &= p << s;
-    v[i] = g;
-    carry = g >> 63;
+    const std::uint64_t l = light[i], g = v[i] | (carry & l);
+    v[i] = (((l + g) ^ l) & l) | g;
+    carry = v[i] >> 63;
   }
   carry = 0;
   for (int i = words - 1; i >= 0; i--) {
