@@ -74,6 +74,7 @@ void erase_neighbours(const box *b, pix *cell, int cs, int rx, int ry) {
   const int diag = JOB->tmp.filter & FILTER_FAX;
   window_bits neighbour;
   bool touched = false;
+  // The cell's bits are read when the first neighbour is met.
   auto from_side = [&](int x, int y) {
     if (!touched) neighbour.read_image(cell, cs);
     touched = true;
@@ -81,11 +82,8 @@ void erase_neighbours(const box *b, pix *cell, int cs, int rx, int ry) {
   };
   for (int y = b->y0; y <= b->y1; y++) {
     const int cy = y - b->y0;
-    if (b->x0 > 0 && pixel(page, b->x0 - 1, y) < cs && pixel(page, b->x0, y) < cs &&
-        !(touched && neighbour.is_visited(0, cy)))
-      from_side(0, cy);
-    if (b->x1 < page->x - 1 && pixel(page, b->x1 + 1, y) < cs && pixel(page, b->x1, y) < cs &&
-        !(touched && neighbour.is_visited(dx - 1, cy)))
+    if (b->x0 > 0 && pixel(page, b->x0 - 1, y) < cs && pixel(page, b->x0, y) < cs) from_side(0, cy);
+    if (b->x1 < page->x - 1 && pixel(page, b->x1 + 1, y) < cs && pixel(page, b->x1, y) < cs)
       from_side(dx - 1, cy);
   }
   // Nothing enters from the sides, so nothing is removed.
